@@ -1,0 +1,24 @@
+// Encodes the surface as an uncompressed 24-bit Windows BMP: a 14-byte
+// file header "BM", a 40-byte BITMAPINFOHEADER (width 500, height +500 so
+// rows run bottom-up, one plane, 24 bits, no compression, resolutions 0),
+// no colour table, and 500 rows of 1,500 bytes in blue-green-red order.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "surface.h"
+
+namespace spiral {
+
+inline constexpr std::uint32_t kFileHeaderSize = 14;
+inline constexpr std::uint32_t kInfoHeaderSize = 40;
+inline constexpr std::uint32_t kBitsPerPixel = 24;
+inline constexpr std::uint32_t kRowSize = ((Surface::kWidth * kBitsPerPixel + 31) / 32) * 4;
+inline constexpr std::uint32_t kPixelOffset = kFileHeaderSize + kInfoHeaderSize;
+inline constexpr std::uint32_t kBmpFileSize = kPixelOffset + kRowSize * Surface::kHeight;
+
+// The whole file, in memory.
+std::vector<std::uint8_t> encodeBmp(const Surface& surface);
+
+}  // namespace spiral

@@ -1,0 +1,31 @@
+#include "errors.h"
+
+namespace spiral {
+
+EConvertError::EConvertError(const std::string& text)
+    : Exception("'" + text + "' は整数ではありません") {}
+
+EZeroDivide::EZeroDivide() : Exception("0 による浮動小数点数除算") {}
+
+EInvalidOp::EInvalidOp() : Exception("不正な浮動小数点数演算命令") {}
+
+EOverflow::EOverflow() : Exception("浮動小数点数のオーバーフロー") {}
+
+EFCreateError::EFCreateError(const std::string& fileName)
+    : Exception("ファイル " + fileName + " を作成できません") {}
+
+EWriteError::EWriteError() : Exception("ストリームへの書き込みエラー") {}
+
+std::string errorBoxText(const std::string& message)
+{
+    if (message.empty())
+        return message;
+    // Step back over UTF-8 continuation bytes to the last character's lead byte.
+    std::size_t last = message.size() - 1;
+    while (last > 0 && (static_cast<unsigned char>(message[last]) & 0xC0) == 0x80)
+        --last;
+    const auto lead = static_cast<unsigned char>(message[last]);
+    return lead > static_cast<unsigned char>('.') ? message + "." : message;
+}
+
+}  // namespace spiral

@@ -1,0 +1,65 @@
+// The error kinds a command can end with. Each carries the message the
+// error box shows (UTF-8); the box adds a full stop by the rule of
+// errorBoxText().
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace spiral {
+
+// Base of every error the program reports to the user.
+class Exception : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An entry's text is not an integer.
+class EConvertError : public Exception {
+public:
+    explicit EConvertError(const std::string& text);
+};
+
+// A real division by zero.
+class EZeroDivide : public Exception {
+public:
+    EZeroDivide();
+};
+
+// An invalid real operation (0 / 0, a rounding outside the 64-bit range).
+class EInvalidOp : public Exception {
+public:
+    EInvalidOp();
+};
+
+// A real result too large for its format.
+class EOverflow : public Exception {
+public:
+    EOverflow();
+};
+
+// The picture file cannot be created.
+class EFCreateError : public Exception {
+public:
+    explicit EFCreateError(const std::string& fileName);
+};
+
+// Fewer bytes than asked reached the picture file.
+class EWriteError : public Exception {
+public:
+    EWriteError();
+};
+
+// The spiral would never end, or would need more dots than the dot
+// counter holds; raised before anything is painted.
+class ESpiralLimit : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The text the error box shows for a message: a full stop is appended
+// when the last character compares greater than "." (a multi-byte
+// character counts by its first byte).
+std::string errorBoxText(const std::string& message);
+
+}  // namespace spiral

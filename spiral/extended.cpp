@@ -1,0 +1,66 @@
+#include "extended.h"
+
+#include <cmath>
+
+#include "errors.h"
+
+namespace spiral {
+
+namespace {
+
+// A result is checked against its operands: NaN out of non-NaN operands is
+// an invalid operation, infinity out of finite operands an overflow.
+extended checked(extended result)
+{
+    if (std::isnan(result))
+        throw EInvalidOp();
+    if (std::isinf(result))
+        throw EOverflow();
+    return result;
+}
+
+// The smallest magnitude that rounds to infinity as a double:
+// DBL_MAX plus half an ulp, (2 - 2^-53) * 2^1023. Exact in extended.
+constexpr extended kDoubleOverflow = 0x1.fffffffffffffp+1023L + 0x1p+970L;
+
+}  // namespace
+
+extended mulChecked(extended a, extended b) { return checked(a * b); }
+extended addChecked(extended a, extended b) { return checked(a + b); }
+
+extended divChecked(extended a, extended b)
+{
+    if (b == 0) {
+        if (a == 0 || std::isnan(a))
+            throw EInvalidOp();
+        throw EZeroDivide();
+    }
+    return checked(a / b);
+}
+
+double toDouble(extended x)
+{
+    if (std::isnan(x))
+        throw EInvalidOp();
+    if (std::fabs(x) >= kDoubleOverflow)
+        throw EOverflow();
+    return static_cast<double>(x);
+}
+
+extended expChecked(extended x) { return checked(std::exp(x)); }
+extended sinChecked(extended x) { return checked(std::sin(x)); }
+extended cosChecked(extended x) { return checked(std::cos(x)); }
+extended tanChecked(extended x) { return checked(std::tan(x)); }
+
+std::int64_t roundChecked(extended x)
+{
+    // 2^63 and -2^63 are exact in extended; nearbyint keeps the default
+    // rounding, ties to even.
+    constexpr extended kLimit = 0x1p63L;
+    const extended r = std::nearbyint(x);
+    if (!(r >= -kLimit && r < kLimit))
+        throw EInvalidOp();
+    return static_cast<std::int64_t>(r);
+}
+
+}  // namespace spiral

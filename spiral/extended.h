@@ -1,0 +1,56 @@
+// Extended-precision arithmetic with the program's floating-point rules:
+// round to nearest (ties to even) with a 64-bit significand; an invalid
+// operation, a division by zero and an overflow raise EInvalidOp,
+// EZeroDivide and EOverflow; underflow and inexact results go on quietly.
+//
+// The checks are explicit tests on operands and results, so they do not
+// depend on the processor's exception masks or on compiler flags.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+namespace spiral {
+
+using extended = long double;
+static_assert(std::numeric_limits<extended>::digits == 64 &&
+                  std::numeric_limits<extended>::max_exponent == 16384,
+              "extended must be the x87 80-bit format");
+
+// pi rounded to a 64-bit significand: 3.14159265358979323851...
+inline constexpr extended kPi = 0xC.90FDAA22168C235p-2L;
+
+// Each returns the correctly rounded extended result, or raises.
+extended mulChecked(extended a, extended b);
+extended divChecked(extended a, extended b);
+extended addChecked(extended a, extended b);
+
+// Rounds to a double, raising EOverflow when the result would be infinite.
+double toDouble(extended x);
+
+// glibc's extended functions with the same checks.
+extended expChecked(extended x);
+extended sinChecked(extended x);
+extended cosChecked(extended x);
+extended tanChecked(extended x);
+
+// The integer nearest x, ties to even; EInvalidOp outside the 64-bit range.
+std::int64_t roundChecked(extended x);
+
+// The low 32 bits of a 64-bit integer, as the 32-bit value they encode.
+inline std::int32_t low32(std::int64_t v)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
+}
+
+// 32-bit integer arithmetic that wraps around instead of overflowing.
+inline std::int32_t wrapAdd(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+inline std::int32_t wrapSub(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+}  // namespace spiral

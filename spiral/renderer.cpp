@@ -1,0 +1,39 @@
+#include "renderer.h"
+
+#include "spiral_setup.h"
+
+namespace spiral {
+
+namespace {
+
+void paintDot(Surface& surface, const SpiralParams& p, Point c)
+{
+    surface.Ellipse(wrapSub(c.x, p.r), wrapSub(c.y, p.r), wrapAdd(c.x, p.r), wrapAdd(c.y, p.r));
+}
+
+}  // namespace
+
+void drawSpiralReference(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode,
+                         DotListener* listener)
+{
+    const SpiralParams p = prepareDrawing(surface, texts, spiralType, drawMode);
+    double rho = 0;
+    // prepareDrawing has made sure the loop ends by dot kLastDot, so the
+    // 32-bit counter never wraps.
+    for (std::int64_t n = 0; continues(p, rho); ++n) {
+        const extended theta = angleOf(n, p.d);
+        rho = radiusAt(p, theta, rho);
+        const Point c = dotCentre(p, theta, rho);
+        paintDot(surface, p, c);
+        if (listener)
+            listener->dots(static_cast<std::int32_t>(n), 1, c);
+    }
+}
+
+void drawSpiral(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode,
+                DotListener* listener)
+{
+    drawSpiralReference(surface, texts, spiralType, drawMode, listener);
+}
+
+}  // namespace spiral

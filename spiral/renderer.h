@@ -1,0 +1,49 @@
+// The draw command: converts the entry texts in a fixed order, clears the
+// W x H area and paints one black dot per angle step until the radius
+// passes the bound.
+//
+// Errors end the drawing where they arise, so the surface then shows how
+// far it got: a bad text in the dot size, density, start angle, width or
+// height leaves it untouched; any later error leaves the area white with
+// the dots painted so far. Parameters with which the loop would not end
+// within 2^31 dots raise ESpiralLimit before anything is painted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "spiral_math.h"
+#include "surface.h"
+
+namespace spiral {
+
+// The eight entry texts, with the window's defaults.
+struct SpiralTexts {
+    std::string dotSize = "3";
+    std::string density = "2";
+    std::string theta = "0";
+    std::string width = "500";
+    std::string height = "500";
+    std::string phi = "85";
+    std::string scaleNum = "8";
+    std::string scaleDen = "1";
+};
+
+// Told of every dot painted, in drawing order. A run of consecutive dots
+// with one centre may come as one call.
+class DotListener {
+public:
+    virtual ~DotListener() = default;
+    virtual void dots(std::int32_t firstN, std::int64_t count, Point centre) = 0;
+};
+
+// The draw command. spiralType: 0 Bernoulli's, 1 Archimedes's;
+// drawMode: 0 full, 1 cut; other values as the loop defines them.
+void drawSpiral(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode,
+                DotListener* listener = nullptr);
+
+// The same, evaluating every dot straightforwardly: the reference path.
+void drawSpiralReference(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode,
+                         DotListener* listener = nullptr);
+
+}  // namespace spiral

@@ -1,0 +1,61 @@
+// The 500 x 500 raster every spiral is drawn on. Pixels are 0xRRGGBB in
+// 32-bit words, row by row from the top, so a viewer can wrap the memory
+// as an RGB32 image without copying.
+//
+// Boxes follow the usual raster rule: (x1, y1, x2, y2) covers
+// x1 <= x < x2 and y1 <= y < y2. Swapped corners are put in order first;
+// a box of no width or height paints nothing. Any 32-bit coordinates are
+// accepted; what falls outside the raster is clipped.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ellipse_shape.h"
+
+namespace spiral {
+
+using Color = std::uint32_t;  // 0xRRGGBB
+inline constexpr Color kWhite = 0xFFFFFF;
+inline constexpr Color kBlack = 0x000000;
+
+class Surface {
+public:
+    static constexpr int kWidth = 500;
+    static constexpr int kHeight = 500;
+
+    Surface();  // every pixel white
+
+    Color pixel(int x, int y) const { return pixels_[index(x, y)]; }
+    const Color* row(int y) const { return &pixels_[index(0, y)]; }
+    const Color* bits() const { return pixels_.data(); }
+    bool operator==(const Surface& other) const { return pixels_ == other.pixels_; }
+
+    Color penColor() const { return pen_; }
+    Color brushColor() const { return brush_; }
+    void setPenColor(Color c) { pen_ = c; }
+    void setBrushColor(Color c) { brush_ = c; }
+
+    // Border of the box in the pen colour, the inside in the brush colour.
+    void Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    // The ellipse inscribed in the box (see EllipseShape): outline in the
+    // pen colour, the inside in the brush colour.
+    void Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+
+    // Paints `shape` with its box's top-left corner at (left, top), every
+    // pixel in colour c: what Ellipse paints when pen and brush are both c.
+    void fillShape(std::int64_t left, std::int64_t top, const EllipseShape& shape, Color c);
+
+private:
+    static std::size_t index(int x, int y)
+    {
+        return static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
+    }
+    void fillSpan(std::int64_t y, std::int64_t from, std::int64_t to, Color c);
+
+    std::vector<Color> pixels_;
+    Color pen_ = kBlack;
+    Color brush_ = kWhite;
+};
+
+}  // namespace spiral
