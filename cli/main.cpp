@@ -1,0 +1,124 @@
+// volutra-render: draws one spiral without a window and saves the picture.
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "errors.h"
+#include "picture_file.h"
+#include "renderer.h"
+
+namespace {
+
+// Writes every dot as a CSV row "n,x,y"; a run of dots with one centre
+// repeats the centre on each of its rows.
+class CsvDots : public spiral::DotListener {
+public:
+    explicit CsvDots(std::FILE* out) : out_(out) { std::fputs("n,x,y\n", out_); }
+
+    void dots(std::int32_t firstN, std::int64_t count, spiral::Point c) override
+    {
+        const std::string tail = "," + std::to_string(c.x) + "," + std::to_string(c.y) + "\n";
+        for (std::int64_t i = 0; i < count; ++i) {
+            char number[16];
+            const auto written = std::to_chars(number, number + sizeof number, firstN + i);
+            std::fwrite(number, 1, static_cast<std::size_t>(written.ptr - number), out_);
+            std::fwrite(tail.data(), 1, tail.size(), out_);
+        }
+    }
+
+private:
+    std::FILE* out_;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* f) const
+    {
+        if (f != stdout)
+            std::fclose(f);
+    }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+FilePtr openDots(const std::string& path)
+{
+    if (path == "-")
+        return FilePtr(stdout);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        throw spiral::EFCreateError(path);
+    return FilePtr(f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"Draws a spiral of round dots into a 500 x 500 picture and saves it as a BMP file.\n"
+                 "Every number is read as the window reads its entries: a 32-bit integer, decimal\n"
+                 "or hexadecimal ($FF, 0xFF, xFF).",
+                 "volutra-render"};
+
+    spiral::SpiralTexts texts;
+    app.add_option("--dot-size", texts.dotSize, "dot diameter in pixels")->capture_default_str();
+    app.add_option("--density", texts.density, "dots per degree of turn")->capture_default_str();
+    app.add_option("--theta", texts.theta, "start angle θ0, in whole degrees")->capture_default_str();
+    app.add_option("--width", texts.width, "width of the area cleared and measured, in pixels")
+        ->capture_default_str();
+    app.add_option("--height", texts.height, "height of that area, in pixels")->capture_default_str();
+    app.add_option("--phi", texts.phi, "pitch angle φ of the Bernoulli spiral, in whole degrees "
+                                       "(0 = radial, 90 = circular)")
+        ->capture_default_str();
+    app.add_option("--scale-num", texts.scaleNum, "numerator p of the scale a = p / q")->capture_default_str();
+    app.add_option("--scale-den", texts.scaleDen, "denominator q of the scale a = p / q")->capture_default_str();
+
+    std::string spiralName = "archimedes";
+    app.add_option("--spiral", spiralName, "bernoulli: r = a exp(kθ), k = 1 / tan φ; archimedes: r = aθ")
+        ->check(CLI::IsMember({"bernoulli", "archimedes"}))
+        ->capture_default_str();
+
+    std::string modeName = "cut";
+    app.add_option("--mode", modeName, "full: draw until the radius passes the half diagonal of the area; "
+                                       "cut: until it reaches the smaller half side")
+        ->check(CLI::IsMember({"full", "cut"}))
+        ->capture_default_str();
+
+    std::string dotsPath;
+    app.add_option("--dots", dotsPath, "also write every dot drawn, in drawing order, as CSV with the "
+                                       "header n,x,y (dot number and centre); - for standard output");
+
+    std::string fileName = "volutra.bmp";
+    app.add_option("FILE", fileName, "the BMP file to write")->capture_default_str();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);  // prints the error and the help hint
+        return 2;
+    }
+
+    try {
+        spiral::Surface surface;
+        FilePtr dotsFile;
+        std::unique_ptr<CsvDots> csv;
+        if (!dotsPath.empty()) {
+            dotsFile = openDots(dotsPath);
+            csv = std::make_unique<CsvDots>(dotsFile.get());
+        }
+        const int spiralType = spiralName == "bernoulli" ? spiral::kBernoulli : spiral::kArchimedes;
+        const int drawMode = modeName == "full" ? spiral::kFull : spiral::kCut;
+        spiral::drawSpiral(surface, texts, spiralType, drawMode, csv.get());
+        if (dotsFile && (std::fflush(dotsFile.get()) != 0 || std::ferror(dotsFile.get())))
+            throw spiral::EWriteError();
+        spiral::savePicture(surface, fileName);
+    } catch (const std::exception& e) {
+        std::cerr << spiral::errorBoxText(e.what()) << '\n';
+        return 1;
+    }
+    return 0;
+}
