@@ -25,6 +25,21 @@ constexpr extended kDoubleOverflow = 0x1.fffffffffffffp+1023L + 0x1p+970L;
 
 }  // namespace
 
+ExtendedRules::ExtendedRules()
+{
+    std::feholdexcept(&saved_);  // saves, clears the flags, masks everything
+    std::fesetround(FE_TONEAREST);
+    std::uint16_t control;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    control |= 0x0300;  // precision control 11: 64-bit significand
+    __asm__ volatile("fldcw %0" : : "m"(control));
+}
+
+ExtendedRules::~ExtendedRules()
+{
+    std::fesetenv(&saved_);
+}
+
 extended mulChecked(extended a, extended b) { return checked(a * b); }
 extended addChecked(extended a, extended b) { return checked(a + b); }
 

@@ -7,6 +7,7 @@
 // depend on the processor's exception masks or on compiler flags.
 #pragma once
 
+#include <cfenv>
 #include <cstdint>
 #include <limits>
 
@@ -16,6 +17,21 @@ using extended = long double;
 static_assert(std::numeric_limits<extended>::digits == 64 &&
                   std::numeric_limits<extended>::max_exponent == 16384,
               "extended must be the x87 80-bit format");
+
+// Holds the floating-point unit at the program's rules for its lifetime:
+// x87 precision of a 64-bit significand, round to nearest (x87 and SSE),
+// every exception masked (the checks above are explicit). Whatever the
+// caller or a library had set comes back afterwards.
+class ExtendedRules {
+public:
+    ExtendedRules();
+    ~ExtendedRules();
+    ExtendedRules(const ExtendedRules&) = delete;
+    ExtendedRules& operator=(const ExtendedRules&) = delete;
+
+private:
+    std::fenv_t saved_;
+};
 
 // pi rounded to a 64-bit significand: 3.14159265358979323851...
 inline constexpr extended kPi = 0xC.90FDAA22168C235p-2L;

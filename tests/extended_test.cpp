@@ -68,3 +68,34 @@ TEST(ToDouble, OverflowsExactlyWhereRoundingReachesInfinity)
     EXPECT_EQ(0.0, toDouble(1e-4000L));
     EXPECT_EQ(8.0 / 3.0, toDouble(divChecked(8, 3)));
 }
+
+namespace {
+
+std::uint16_t x87Control()
+{
+    std::uint16_t control;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    return control;
+}
+
+void setX87Control(std::uint16_t control)
+{
+    __asm__ volatile("fldcw %0" : : "m"(control));
+}
+
+}  // namespace
+
+TEST(ExtendedRules, RestoreFullPrecisionAndNearestThenTheCallersState)
+{
+    const std::uint16_t original = x87Control();
+    const std::uint16_t doublePrecisionUpward = (original & ~0x0F00) | 0x0200 | 0x0800;
+    setX87Control(doublePrecisionUpward);
+    volatile extended third = 1;
+    {
+        ExtendedRules rules;
+        third = third / 3;  // rounded to 64 bits, to nearest
+    }
+    EXPECT_EQ(doublePrecisionUpward, x87Control());
+    setX87Control(original);
+    EXPECT_EQ(1.0L / 3, third);
+}
