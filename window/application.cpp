@@ -1,0 +1,48 @@
+#include "application.h"
+
+#include <QMessageBox>
+#include <QWindow>
+#include <exception>
+
+#include "errors.h"
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setDesktopFileName(QStringLiteral("volutra"));
+    closeWhenExposed_ = arguments().contains(QStringLiteral("--close-when-exposed"));
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    if (closeWhenExposed_ && event->type() == QEvent::Expose) {
+        if (auto* window = qobject_cast<QWindow*>(receiver); window && window->isExposed()) {
+            closeWhenExposed_ = false;
+            QMetaObject::invokeMethod(this, &QApplication::closeAllWindows, Qt::QueuedConnection);
+        }
+    }
+
+    // Every error kind of the program derives from std::exception (through
+    // spiral::Exception); anything else the standard library throws, such as
+    // std::bad_alloc, is reported the same way rather than ending the program.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        reportError(e.what());
+    }
+    return true;
+}
+
+void Application::reportError(const char* message)
+{
+    // The box belongs to the application, not to a window: no parent, and
+    // modal for the whole application.
+    QMessageBox box(QMessageBox::Critical, title_,
+                    QString::fromStdString(spiral::errorBoxText(message)), QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    execErrorBox(box);
+}
+
+void Application::execErrorBox(QMessageBox& box)
+{
+    box.exec();
+}

@@ -1,0 +1,11 @@
+#include "application.h"
+#include "tform1.h"
+
+int main(int argc, char* argv[])
+{
+    Application app(argc, argv);
+    TForm1 Form1;  // its making draws the default spiral
+    app.setTitle(QStringLiteral("Volutra"));
+    Form1.show();
+    return app.exec();
+}

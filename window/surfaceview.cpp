@@ -1,0 +1,43 @@
+#include "surfaceview.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "surface.h"
+
+SurfaceView::SurfaceView(QWidget* parent) : QWidget(parent) {}
+
+SurfaceView::~SurfaceView() = default;
+
+spiral::Surface& SurfaceView::surface()
+{
+    if (!surface_) {
+        surface_ = std::make_unique<spiral::Surface>();
+        image_ = QImage(spiral::Surface::kWidth, spiral::Surface::kHeight, QImage::Format_RGB32);
+        surfaceChanged();
+    }
+    return *surface_;
+}
+
+void SurfaceView::surfaceChanged()
+{
+    // The surface's words are 0xRRGGBB with the top byte 0, while RGB32 wants
+    // 0xFFRRGGBB: Qt passes the top byte on as alpha when it blends onto a
+    // target with an alpha channel, and a zero there would show as a hole.
+    for (int y = 0; y < spiral::Surface::kHeight; ++y) {
+        const spiral::Color* from = surface_->row(y);
+        auto* to = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        for (int x = 0; x < spiral::Surface::kWidth; ++x)
+            to[x] = 0xFF000000u | from[x];
+    }
+    update();
+}
+
+void SurfaceView::paintEvent(QPaintEvent* event)
+{
+    if (image_.isNull())
+        return;
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    painter.drawImage(dirty, image_, dirty);
+}

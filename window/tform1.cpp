@@ -1,0 +1,264 @@
+#include "tform1.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QWindow>
+
+#include "closebutton.h"
+#include "picture_file.h"
+#include "radiogroup.h"
+#include "renderer.h"
+#include "surfaceview.h"
+
+namespace {
+
+// The window is laid out for a 729 x 706 sizeable frame whose top-left
+// corner is at (106, 17). With 4-pixel sizing borders and a 19-pixel caption
+// (the classic frame at 96 dpi) that frame holds a client area of 721 x 679,
+// and the controls' places below are given in that client area. The window
+// starts with that client area, so it is right where no frame is reported
+// (offscreen, an X server without a window manager); where the window system
+// reports its frame, fitFrame() then sizes the client area so that the frame
+// comes out at 729 x 706.
+constexpr int kOuterWidth = 729;
+constexpr int kOuterHeight = 706;
+constexpr int kClientWidth = 721;
+constexpr int kClientHeight = 679;
+constexpr QPoint kFramePosition{106, 17};
+
+// "ＭＳ Ｐゴシック" at 12 pixels. Where it is missing, IPA P Gothic, its usual
+// stand-in, covers the Japanese texts; it sets Latin text about a tenth
+// wider, so it is squeezed to 87 %, and every label's text fits the width
+// it was laid out for.
+QFont windowFont()
+{
+    QFont font;
+    const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
+    if (QFontDatabase::hasFamily(gothic) || QFontDatabase::hasFamily(QStringLiteral("MS PGothic"))) {
+        font.setFamilies({gothic, QStringLiteral("MS PGothic")});
+    } else {
+        font.setFamily(QStringLiteral("IPAPGothic"));
+        font.setStretch(QFont::SemiCondensed);
+    }
+    font.setPixelSize(12);
+    return font;
+}
+
+// The formulas are in Impact at 19 pixels. Without Impact, a bold sans
+// squeezed to 60 % gives the formula texts the widths their labels have, so
+// θ still falls into the gap of "exp(k     )".
+QFont formulaFont()
+{
+    QFont font;
+    if (QFontDatabase::hasFamily(QStringLiteral("Impact"))) {
+        font.setFamily(QStringLiteral("Impact"));
+    } else {
+        font.setFamily(QStringLiteral("DejaVu Sans"));
+        font.setBold(true);
+        font.setStretch(60);
+    }
+    font.setPixelSize(19);
+    return font;
+}
+
+// φ and θ at 19 pixels. They are written as the Greek letters themselves (a
+// symbol font would draw them for "j" and "q", but few systems have one), in
+// a serif face condensed so that φ fits its label's 12 pixels and θ its 10.
+QFont greekFont()
+{
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setStretch(QFont::SemiCondensed);
+    font.setPixelSize(19);
+    return font;
+}
+
+enum class LabelFont { Window, Formula, Greek };
+
+QLabel* makeLabel(QWidget* parent, const char* name, QRect place, const QString& text,
+                  LabelFont kind = LabelFont::Window)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(place);
+    label->setTextFormat(Qt::PlainText);  // "<Don't enter 0 or 90>" is not markup
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (kind != LabelFont::Window) {
+        label->setFont(kind == LabelFont::Formula ? formulaFont() : greekFont());
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, QRect place, const QString& text)
+{
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(place);
+    return edit;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, QRect place, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    return button;
+}
+
+const QString kPhi = QStringLiteral("φ");
+const QString kTheta = QStringLiteral("θ");
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("Drawing a volutra"));
+    setFont(windowFont());
+    resize(kClientWidth, kClientHeight);
+    move(kFramePosition);
+
+    Image1 = new SurfaceView(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(120, 168, 500, 500);
+
+    Label6 = makeLabel(this, "Label6", {136, 128, 192, 12},
+                       QStringLiteral("deg (0 deg = radial, 90 deg = circular)"));
+    Label9 = makeLabel(this, "Label9", {368, 132, 47, 12}, QStringLiteral("file name"));
+    Label11 = makeLabel(this, "Label11", {412, 84, 67, 12}, QStringLiteral("canvas width"));
+    Label12 = makeLabel(this, "Label12", {412, 108, 71, 12}, QStringLiteral("canvas height"));
+    Label13 = makeLabel(this, "Label13", {548, 84, 24, 12}, QStringLiteral("pixel"));
+    Label14 = makeLabel(this, "Label14", {548, 108, 24, 12}, QStringLiteral("pixel"));
+    Label15 = makeLabel(this, "Label15", {312, 28, 99, 23}, QStringLiteral("r = a exp(k     )"),
+                        LabelFont::Formula);
+    Label16 = makeLabel(this, "Label16", {436, 28, 75, 23}, QStringLiteral("k = 1 / tan "),
+                        LabelFont::Formula);
+    Label1 = makeLabel(this, "Label1", {56, 120, 12, 23}, kPhi, LabelFont::Greek);
+    Label2 = makeLabel(this, "Label2", {512, 24, 12, 23}, kPhi, LabelFont::Greek);
+    Label3 = makeLabel(this, "Label3", {392, 28, 10, 23}, kTheta, LabelFont::Greek);
+    Label5 = makeLabel(this, "Label5", {136, 100, 6, 12}, QStringLiteral("/"));
+    Label4 = makeLabel(this, "Label4", {56, 92, 10, 23}, QStringLiteral("a"), LabelFont::Formula);
+    Label7 = makeLabel(this, "Label7", {32, 44, 40, 12}, QStringLiteral("dot size"));
+    Label8 = makeLabel(this, "Label8", {16, 68, 57, 12}, QStringLiteral("dot density"));
+    Label10 = makeLabel(this, "Label10", {312, 52, 36, 23}, QStringLiteral("r = a "),
+                        LabelFont::Formula);
+    Label17 = makeLabel(this, "Label17", {348, 52, 10, 23}, kTheta, LabelFont::Greek);
+    Label18 = makeLabel(this, "Label18", {232, 96, 65, 12}, QStringLiteral("default theta"));
+    Label19 = makeLabel(this, "Label19", {56, 148, 108, 12}, QStringLiteral("<Don't enter 0 or 90>"));
+
+    BitBtn1 = new CloseButton(this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(20, 620, 75, 53);
+    Button1 = makeButton(this, "Button1", {24, 176, 75, 61}, QStringLiteral("draw spiral"));
+    Edit4 = makeEdit(this, "Edit4", {76, 124, 53, 20}, QStringLiteral("85"));
+    Edit5 = makeEdit(this, "Edit5", {420, 128, 121, 20}, QStringLiteral("c:\\volutra.bmp"));
+    Button3 = makeButton(this, "Button3", {552, 128, 75, 25}, QStringLiteral("save image"));
+    Edit7 = makeEdit(this, "Edit7", {488, 80, 53, 20}, QStringLiteral("500"));
+    Edit8 = makeEdit(this, "Edit8", {488, 104, 53, 20}, QStringLiteral("500"));
+    Edit1 = makeEdit(this, "Edit1", {76, 96, 53, 20}, QStringLiteral("8"));
+    Edit2 = makeEdit(this, "Edit2", {148, 96, 53, 20}, QStringLiteral("1"));
+    Edit3 = makeEdit(this, "Edit3", {76, 40, 53, 20}, QStringLiteral("3"));
+    Edit6 = makeEdit(this, "Edit6", {76, 64, 53, 20}, QStringLiteral("2"));
+
+    RadioGroup1 = new RadioGroup(QStringLiteral("Type of spiral"),
+                                 {QStringLiteral("Bernoulli's"), QStringLiteral("Archimedes's")}, 1,
+                                 this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->setGeometry(204, 16, 101, 61);
+    RadioGroup2 = new RadioGroup(QStringLiteral("draw mode"),
+                                 {QStringLiteral("full"), QStringLiteral("cut")}, 1, this);
+    RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
+    RadioGroup2->setGeometry(536, 12, 85, 49);
+
+    Edit9 = makeEdit(this, "Edit9", {300, 92, 53, 20}, QStringLiteral("0"));
+
+    // The tab order happens to follow the order of making, but it is a
+    // property of its own; each group is entered at its selected item.
+    QWidget* const tabOrder[] = {
+        BitBtn1, Button1, Edit4, Edit5, Button3, Edit7, Edit8, Edit1, Edit2, Edit3, Edit6,
+        RadioGroup1->button(0), RadioGroup1->button(1),
+        RadioGroup2->button(0), RadioGroup2->button(1),
+        Edit9,
+    };
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
+    connect(RadioGroup1, &RadioGroup::itemIndexChanged, this,
+            [this] { RadioGroup1Click(RadioGroup1); });
+    connect(RadioGroup2, &RadioGroup::itemIndexChanged, this,
+            [this] { RadioGroup2Click(RadioGroup2); });
+
+    // The window is complete: draw the default spiral, which makes the surface.
+    Button1Click(this);
+}
+
+void TForm1::Button1Click(QObject* /*Sender*/)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+
+    spiral::SpiralTexts texts;
+    texts.dotSize = Edit3->text().toStdString();
+    texts.density = Edit6->text().toStdString();
+    texts.theta = Edit9->text().toStdString();
+    texts.width = Edit7->text().toStdString();
+    texts.height = Edit8->text().toStdString();
+    texts.phi = Edit4->text().toStdString();
+    texts.scaleNum = Edit1->text().toStdString();
+    texts.scaleDen = Edit2->text().toStdString();
+
+    // Also a drawing that stops with an error shows what it has painted.
+    const auto showPicture = qScopeGuard([this] { Image1->surfaceChanged(); });
+    spiral::drawSpiral(Image1->surface(), texts, RadioGroup1->ItemIndex(), RadioGroup2->ItemIndex());
+}
+
+void TForm1::Button3Click(QObject* /*Sender*/)
+{
+    spiral::savePicture(Image1->surface(), Edit5->text().toStdString());
+}
+
+void TForm1::RadioGroup1Click(QObject* Sender)
+{
+    Button1Click(Sender);
+}
+
+void TForm1::RadioGroup2Click(QObject* Sender)
+{
+    Button1Click(Sender);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fitFrame();
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    fitFrame();
+}
+
+// Once the window system has put its frame around the window (which it may
+// do only some time after the window is shown), make the frame the designed
+// size at the designed place.
+void TForm1::fitFrame()
+{
+    if (frameFitted_ || !windowHandle())
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return;
+    frameFitted_ = true;
+    resize(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
+    move(kFramePosition);
+}

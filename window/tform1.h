@@ -1,0 +1,77 @@
+// Form1, the program's one window: the entries of the spiral, the two
+// selections, the picture and the commands that draw and save it.
+//
+// The controls are public, as the window's parts are to its users (the
+// tests reach them by name).
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class CloseButton;
+class RadioGroup;
+class SurfaceView;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the window and draws the spiral of the default entries, which
+    // also makes the drawing surface. The window is not shown yet.
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // The commands. None uses Sender; none catches an error: the
+    // application object reports whatever escapes.
+    void Button1Click(QObject* Sender);     // draw
+    void Button3Click(QObject* Sender);     // save the picture
+    void RadioGroup1Click(QObject* Sender); // the spiral type moved: draw
+    void RadioGroup2Click(QObject* Sender); // the draw mode moved: draw
+
+    // In the order they are made, which is also the order in which the
+    // labels paint: a later label covers an earlier one.
+    SurfaceView* Image1;
+    QLabel* Label6;
+    QLabel* Label9;
+    QLabel* Label11;
+    QLabel* Label12;
+    QLabel* Label13;
+    QLabel* Label14;
+    QLabel* Label15;
+    QLabel* Label16;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label5;
+    QLabel* Label4;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Label10;
+    QLabel* Label17;
+    QLabel* Label18;
+    QLabel* Label19;
+    CloseButton* BitBtn1;
+    QPushButton* Button1;
+    QLineEdit* Edit4;  // φ in whole degrees
+    QLineEdit* Edit5;  // file name
+    QPushButton* Button3;
+    QLineEdit* Edit7;  // canvas width
+    QLineEdit* Edit8;  // canvas height
+    QLineEdit* Edit1;  // numerator of a
+    QLineEdit* Edit2;  // denominator of a
+    QLineEdit* Edit3;  // dot size
+    QLineEdit* Edit6;  // dot density, dots per degree
+    RadioGroup* RadioGroup1;  // type of spiral
+    RadioGroup* RadioGroup2;  // draw mode
+    QLineEdit* Edit9;  // start angle θ0 in whole degrees
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void fitFrame();
+
+    bool frameFitted_ = false;
+};
