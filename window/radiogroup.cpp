@@ -1,9 +1,8 @@
 #include "radiogroup.h"
 
 #include <QButtonGroup>
-#include <QRadioButton>
-#include <QStringList>
 #include <QPainter>
+#include <QRadioButton>
 #include <qdrawutil.h>
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QWindow>
+#include <iterator>
 
 #include "closebutton.h"
 #include "picture_file.h"

@@ -22,8 +22,9 @@ public:
     // also makes the drawing surface. The window is not shown yet.
     explicit TForm1(QWidget* parent = nullptr);
 
-    // The commands. None uses Sender; none catches an error: the
-    // application object reports whatever escapes.
+    // The commands. Sender is the object whose event runs the command; none
+    // of them looks at it. None catches an error: the application object
+    // reports whatever escapes.
     void Button1Click(QObject* Sender);     // draw
     void Button3Click(QObject* Sender);     // save the picture
     void RadioGroup1Click(QObject* Sender); // the spiral type moved: draw
