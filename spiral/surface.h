@@ -1,6 +1,6 @@
 // The 500 x 500 raster every spiral is drawn on. Pixels are 0xRRGGBB in
-// 32-bit words, row by row from the top, so a viewer can wrap the memory
-// as an RGB32 image without copying.
+// 32-bit words with the top byte zero, row by row from the top. (Qt's
+// RGB32 wants 0xFF there, so a viewer converts rather than wraps.)
 //
 // Boxes follow the usual raster rule: (x1, y1, x2, y2) covers
 // x1 <= x < x2 and y1 <= y < y2. Swapped corners are put in order first;
