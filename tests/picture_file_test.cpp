@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
 #include <iterator>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "bmp_writer.h"
@@ -44,6 +53,85 @@ Surface marked()
     return s;
 }
 
+// How a save ended: "saved", or the error kind and its message.
+std::string saveOutcome(const Surface& surface, const std::string& name)
+{
+    try {
+        savePicture(surface, name);
+        return "saved";
+    } catch (const EFCreateError& e) {
+        return std::string("EFCreateError: ") + e.what();
+    } catch (const EWriteError& e) {
+        return std::string("EWriteError: ") + e.what();
+    } catch (const std::exception& e) {
+        return std::string("another error: ") + e.what();
+    }
+}
+
+// Runs `body` in a child process and returns the text it gives back. Limits
+// such as a small RLIMIT_FSIZE or a dropped user then bind only the child;
+// the test itself checks the files afterwards.
+std::string inChild(const std::function<std::string()>& body)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return "no pipe";
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return "no fork";
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        const std::string text = body();
+        const ssize_t written = ::write(pipeFds[1], text.data(), text.size());
+        ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        text += " (the child ended abnormally, status " + std::to_string(status) + ")";
+    return text;
+}
+
+// Root passes every permission check, so the read-only cases run as this
+// unprivileged user, who owns the test folder.
+constexpr uid_t kUnprivileged = 65534;
+
+// In a child: gives up root, if the test runs as root, for the owner of the
+// test folder. False when that fails.
+bool dropRoot()
+{
+    if (::geteuid() != 0)
+        return true;
+    const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(kUnprivileged) == 0 &&
+                         ::setuid(kUnprivileged) == 0;
+    ::prctl(PR_SET_DUMPABLE, 1);  // so the sanitizers can still read /proc/self
+    return dropped;
+}
+
+// Whether the file system refuses this process a new file in `readOnly`.
+bool permissionsEnforced(const fs::path& readOnly)
+{
+    const fs::path probe = readOnly / "probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return true;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return false;
+}
+
 class PictureFile : public testing::Test {
 protected:
     void SetUp() override
@@ -56,17 +144,21 @@ protected:
     void TearDown() override
     {
         fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        for (const auto& e : fs::recursive_directory_iterator(dir_))
+            if (e.is_directory())
+                fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(dir_);
     }
     // Every entry of the test folder, to see that no temporary file stays.
-    std::vector<std::string> entries() const
+    std::vector<std::string> entries(const fs::path& folder) const
     {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_))
+        for (const auto& e : fs::directory_iterator(folder))
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
+    std::vector<std::string> entries() const { return entries(dir_); }
     fs::path dir_;
 };
 
@@ -173,6 +265,86 @@ TEST_F(PictureFile, ShortWriteToADeviceIsAWriteError)
         GTEST_SKIP() << "no /dev/full";
     EXPECT_THROW(savePicture(marked(), "/dev/full"), EWriteError);
     EXPECT_NO_THROW(savePicture(marked(), "/dev/null"));
+    // A device is written in place: no temporary file beside it.
+    EXPECT_EQ("EWriteError: ストリームへの書き込みエラー", saveOutcome(marked(), "/dev/full"));
+    for (const std::string& name : entries("/dev"))
+        EXPECT_FALSE(name.starts_with(".volutra-")) << name;
+}
+
+TEST_F(PictureFile, ShortWriteKeepsTheOldPictureAndLeavesNoTemporaryFile)
+{
+    const fs::path target = dir_ / "picture.bmp";
+    savePicture(Surface(), target.string());
+    const auto earlier = readFile(target);
+
+    // A file size limit of a few kilobytes: the writes stop short of the
+    // 750,054 bytes with EFBIG (SIGXFSZ ignored, so it does not kill).
+    const std::string outcome = inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+            return std::string("setrlimit failed");
+        return saveOutcome(marked(), target.string());
+    });
+
+    EXPECT_EQ("EWriteError: ストリームへの書き込みエラー", outcome);
+    EXPECT_EQ(earlier, readFile(target));
+    EXPECT_EQ(std::vector<std::string>{"picture.bmp"}, entries());
+}
+
+TEST_F(PictureFile, TrailingBlankIsPartOfTheName)
+{
+    writeFile(dir_ / "picture.bmp", "earlier picture");
+    savePicture(marked(), (dir_ / "picture.bmp ").string());
+    EXPECT_EQ(encodeBmp(marked()), readFile(dir_ / "picture.bmp "));
+    const auto untouched = readFile(dir_ / "picture.bmp");
+    EXPECT_EQ("earlier picture", std::string(untouched.begin(), untouched.end()));
+    EXPECT_EQ((std::vector<std::string>{"picture.bmp", "picture.bmp "}), entries());
+}
+
+TEST_F(PictureFile, ReadOnlyFolderOrPictureIsACreateErrorAndKeepsTheOldPicture)
+{
+    struct Case {
+        const char* folder;
+        fs::perms folderPerms;
+        fs::perms picturePerms;
+    };
+    const fs::perms rx = fs::perms::owner_read | fs::perms::owner_exec;
+    const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write;
+    const Case cases[] = {
+        {"read-only folder", rx, rw},
+        {"read-only picture", fs::perms::owner_all, fs::perms::owner_read},
+    };
+    fs::create_directory(dir_ / "probe");
+    fs::permissions(dir_ / "probe", rx);
+    for (const Case& c : cases) {
+        fs::create_directory(dir_ / c.folder);
+        savePicture(Surface(), (dir_ / c.folder / "picture.bmp").string());
+        fs::permissions(dir_ / c.folder / "picture.bmp", c.picturePerms);
+        fs::permissions(dir_ / c.folder, c.folderPerms);
+    }
+    if (::geteuid() == 0) {
+        ASSERT_EQ(0, ::chown(dir_.c_str(), kUnprivileged, kUnprivileged));
+        for (const auto& e : fs::recursive_directory_iterator(dir_))
+            ASSERT_EQ(0, ::chown(e.path().c_str(), kUnprivileged, kUnprivileged)) << e.path();
+    }
+
+    const auto earlier = encodeBmp(Surface());
+    for (const Case& c : cases) {
+        const std::string name = (dir_ / c.folder / "picture.bmp").string();
+        const std::string outcome = inChild([&] {
+            if (!dropRoot())
+                return std::string("could not give up root");
+            if (!permissionsEnforced(dir_ / "probe"))
+                return std::string("not enforced");
+            return saveOutcome(marked(), name);
+        });
+        if (outcome == "not enforced")
+            GTEST_SKIP() << "this file system lets the test write into a read-only folder";
+        EXPECT_EQ("EFCreateError: ファイル " + name + " を作成できません", outcome) << c.folder;
+        EXPECT_EQ(earlier, readFile(dir_ / c.folder / "picture.bmp")) << c.folder;
+        EXPECT_EQ(std::vector<std::string>{"picture.bmp"}, entries(dir_ / c.folder)) << c.folder;
+    }
 }
 
 TEST_F(PictureFile, PipeWithoutReaderFailsInsteadOfHanging)
