@@ -1,5 +1,6 @@
 #include "renderer.h"
 
+#include "fast_renderer.h"
 #include "spiral_setup.h"
 
 namespace spiral {
@@ -33,7 +34,10 @@ void drawSpiralReference(Surface& surface, const SpiralTexts& texts, int spiralT
 void drawSpiral(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode,
                 DotListener* listener)
 {
-    drawSpiralReference(surface, texts, spiralType, drawMode, listener);
+    // The fast loop's error bounds assume rounding to nearest throughout.
+    const ExtendedRules rules;
+    const SpiralParams p = prepareDrawing(surface, texts, spiralType, drawMode);
+    drawDotsFast(surface, p, listener);
 }
 
 }  // namespace spiral

@@ -1,0 +1,526 @@
+#include "fast_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace spiral {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Error bounds
+//
+// Notation. u = 2^-64 and v = 2^-53 are the unit roundoffs of extended and
+// double: a rounded operation returns (exact result) * (1 + e) with |e| <= u
+// or v. L bounds the error of the library's sin, cos and exp, in units in
+// the last place, for double and for extended (glibc's tables list at most
+// 1 to 2 ulps for these on x86-64; we allow more).
+//
+// Every value is compared with the smooth curve at a real dot number t:
+//   theta(t) = t D,  D = P / S  (P = kPi, S = 180 d, both exact),
+//   T(t) = theta(t) + theta0,  rho(t) = a theta  or  a exp(k theta),
+//   x(t) = rho cos T,  y(t) = rho sin T,
+// with the drawing's own a, k and theta0. The reference computes, at a
+// whole dot n, rounded versions of these; the fast path other rounded
+// versions. A bound on the fast value's distance from the curve plus one
+// on the reference's bounds their distance from each other.
+//
+// Reference (spiral_math.cpp, extended precision):
+//  theta_r = fl(fl(n P) / S)           |theta_r - theta| <= 3u |theta|
+//  T_r = fl(theta_r + theta0)          |T_r - T| <= u (5 |theta| + 2 |theta0|)
+//  cosl, sinl of T_r: within 2L u (L ulps of at most 2^-63) of cos T_r,
+//    sin T_r, and |cos T_r - cos T| <= |T_r - T|.
+//  rho_r, Archimedes's fl_d(fl(theta_r a)): relative error <= v + 4u.
+//    Bernoulli's fl_d(fl(expl(fl(theta_r k)) a)): the exponent is off by
+//    at most 4u |k theta|, so exp is off by a factor within 5u |k theta|
+//    of 1 (the exponent stays below 11357); expl adds 2L u, the product u,
+//    the rounding to double v. Both spirals, kappa >= |k theta| (0 for
+//    Archimedes's):
+//      radiusErrorExact(kappa) = v + u (5 kappa + 2L + 2).
+//  x_r = fl(cosl(T_r) rho_r): |x_r - x| <= rhoBar (cos error + radius
+//    error + u), rhoBar >= |rho|:
+//      positionErrorExact = rhoBar (v + u (5 thetaBar + 2 |theta0| + 5 kappa + 4L + 4)).
+//
+// Fast (this file, double precision):
+//  D_d = fl_d(fl(P / S))               |D_d - D| <= (v + 2u) |D|
+//  theta_f = fl_d(n D_d)               |theta_f - theta| <= (2v + 4u) |theta_f|
+//  rho_f, Archimedes's fl_d(a theta_f): relative error <= 4v. Bernoulli's
+//    fl_d(a exp(fl_d(k theta_f))): exponent off by 4v |k theta|, factor
+//    5v |k theta|; exp 2L v; product v:
+//      radiusErrorFast(kappa) = v (5 kappa + 2L + 2).
+//  The turn z = (c, s) approximates e^(iT) within turnError (complex
+//  modulus, so each of c and s is within it too). Either directly:
+//    theta0 is reduced by 2 pi in extended with a two-part constant (error
+//    below 10u) and rounded to a double r0, |r0| <= 3.2: error <= 4v;
+//    T_f = fl_d(theta_f + r0) is within v (4 |theta_f| + 8) of T - 2 pi j;
+//    sincos adds 2L v to each part; the modulus is at most 1.5 times the
+//    larger part's error:
+//      turnErrorDirect(theta_f) = v (6 |theta_f| + 12 + 3L).
+//  Or, for the dot after one with a known turn, by rotation:
+//    z' = fl(z w), w = (cos D_d, sin D_d) rounded, |w - e^(iD)| <= 1.5 (L + 1) v;
+//    |z w - e^(iT) e^(iD)| <= |z - e^(iT)| |w| + |w - e^(iD)|, and the
+//    rounding of the product adds at most 3v:
+//      turnError grows by kRotationError = v (2L + 5) per rotation
+//    (the product of the two errors is below v while turnError < 2^-10,
+//    which kRotationsPerTurn keeps).
+//  x_f = fl_d(c rho_f): |x_f - x| <= rhoHat (turnError + radius error + 2v),
+//    rhoHat >= |rho|, |rho_f|:
+//      positionErrorFast = rhoHat (turnError + radiusErrorFast(kappa) + 2v).
+//
+// The position filter compares x_f with the half-integers around it using
+// positionErrorFast + positionErrorExact + kDecisionSlack, the last for
+// forming the distances (at most v) and for the roundings in evaluating
+// these formulas in double (a few v, relative, of a quantity below 1 when
+// it matters). Every coefficient above is rounded up by at least one unit,
+// which covers the second-order terms.
+//
+// The radius filter compares rho_f with the loop's bound B using
+//   rhoHat (radiusErrorFast + radiusErrorExact + 4v),
+// the 4v for the rounding of B to a double and of the sum.
+//
+// The run filter (runAfter) adds the movement along the curve; its bounds
+// are derived there.
+// ---------------------------------------------------------------------------
+
+constexpr double kUnitDouble = 0x1p-53;  // v
+constexpr double kUnitExt = 0x1p-64;     // u
+constexpr double kLibmUlps = 8;          // L
+
+double radiusErrorFast(double kappa)
+{
+    return kUnitDouble * (5 * kappa + 2 * kLibmUlps + 2);
+}
+double radiusErrorExact(double kappa)
+{
+    return kUnitDouble + kUnitExt * (5 * kappa + 2 * kLibmUlps + 2);
+}
+double turnErrorDirect(double absThetaFast)
+{
+    return kUnitDouble * (6 * absThetaFast + 12 + 3 * kLibmUlps);
+}
+constexpr double kRotationError = kUnitDouble * (2 * kLibmUlps + 5);
+double positionErrorFast(double rhoHat, double turnError, double kappa)
+{
+    return rhoHat * (turnError + radiusErrorFast(kappa) + 2 * kUnitDouble);
+}
+double positionErrorExact(double rhoBar, double thetaBar, double absTheta0, double kappa)
+{
+    return rhoBar * (kUnitDouble + kUnitExt * (5 * thetaBar + 2 * absTheta0 + 5 * kappa + 4 * kLibmUlps + 4));
+}
+constexpr double kDecisionSlack = 16 * kUnitDouble;
+
+// Turns computed by rotation before the next direct one: the rotation
+// error stays below 100 kRotationError.
+constexpr int kRotationsPerTurn = 64;
+
+// Radii and exponents beyond these are left to the reference: with them no
+// reference step can fault, and every relative radius bound above stays
+// below 2^-41 (so |rho_f| (1 + 2^-40) bounds |rho| too).
+constexpr double kFastRadiusLimit = 0x1p40;
+constexpr double kFastExponentLimit = 700;
+// expl of anything up to this is finite: ln of the largest extended number
+// is 11356.523..., and exp(11356.5) is below 0.98 times that number.
+constexpr double kExpArgumentSafe = 11356.5;
+
+// 2 pi = kTwoPiHigh + kTwoPiLow + (below 2^-100); kTwoPiHigh has 35
+// significant bits, so j kTwoPiHigh is exact for |j| < 2^29.
+constexpr extended kTwoPiHigh = 0x6.487ED511p0L;
+constexpr extended kTwoPiLow = 0xB.4611A62633145C0p-40L;
+
+// theta0 less the nearest multiple of 2 pi, as a double.
+double reducedTurn(extended theta0)
+{
+    const extended j = std::nearbyint(theta0 / kTwoPiHigh);
+    return static_cast<double>((theta0 - j * kTwoPiHigh) - j * kTwoPiLow);
+}
+
+// The integer nearest x, ties to even, for |x| < 2^51 (in the default
+// rounding, which the drawing holds).
+inline double nearestInteger(double x)
+{
+    constexpr double kShift = 0x1.8p52;
+    return (x + kShift) - kShift;
+}
+
+// ---------------------------------------------------------------------------
+// Painting and reporting
+// ---------------------------------------------------------------------------
+
+// Paints each run of one centre once, with the disc's rows computed once
+// per drawing, and reports runs to the listener.
+class DotSink {
+public:
+    DotSink(Surface& surface, const SpiralParams& p, DotListener* listener)
+        : surface_(surface),
+          p_(p),
+          radius_(std::abs(static_cast<std::int64_t>(p.r))),
+          shape_(2 * radius_, 2 * radius_),
+          listener_(listener)
+    {
+    }
+
+    void add(std::int64_t n, std::int64_t count, Point centre)
+    {
+        if (!painted_ || centre != lastPainted_) {
+            paint(centre);
+            lastPainted_ = centre;
+            painted_ = true;
+        }
+        if (!listener_)
+            return;
+        if (runCount_ > 0 && centre == runCentre_ && n == runFirst_ + runCount_) {
+            runCount_ += count;
+            return;
+        }
+        flush();
+        runFirst_ = n;
+        runCount_ = count;
+        runCentre_ = centre;
+    }
+
+    void flush()
+    {
+        if (listener_ && runCount_ > 0)
+            listener_->dots(static_cast<std::int32_t>(runFirst_), runCount_, runCentre_);
+        runCount_ = 0;
+    }
+
+private:
+    // What Ellipse(x - r, y - r, x + r, y + r) paints with 32-bit wrapping
+    // corners: unless a corner wraps, that box is (x - |r|, y - |r|) of
+    // side 2|r|, the one shape of the drawing.
+    void paint(Point c)
+    {
+        constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+        constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+        const std::int64_t x = c.x, y = c.y;
+        if (x - radius_ >= lo && x + radius_ <= hi && y - radius_ >= lo && y + radius_ <= hi) {
+            surface_.fillShape(x - radius_, y - radius_, shape_, surface_.brushColor());
+            return;
+        }
+        surface_.Ellipse(wrapSub(c.x, p_.r), wrapSub(c.y, p_.r), wrapAdd(c.x, p_.r), wrapAdd(c.y, p_.r));
+    }
+
+    Surface& surface_;
+    const SpiralParams& p_;
+    std::int64_t radius_;
+    EllipseShape shape_;
+    DotListener* listener_;
+    bool painted_ = false;
+    Point lastPainted_;
+    std::int64_t runFirst_ = 0, runCount_ = 0;
+    Point runCentre_;
+};
+
+// ---------------------------------------------------------------------------
+// Evaluation
+// ---------------------------------------------------------------------------
+
+// The double-precision values of one dot and bounds on their distance from
+// the reference's (see Error bounds).
+struct FastDot {
+    bool usable = false;   // the bounds hold and no reference step can fault
+    double theta = 0, rho = 0;
+    double c = 0, s = 0;   // the turn
+    double x = 0, y = 0;   // c rho, s rho
+    double absTheta = 0;   // >= |theta(n)|, |theta_f|
+    double kappa = 0;      // >= |k theta(n)|; 0 for Archimedes's
+    double rhoHat = 0;     // >= |rho(n)|, |rho_f|
+    double turnError = 0;
+    double positionError = 0;  // |x_f - x_r|, |y_f - y_r| <= this
+    double radiusError = 0;    // |rho_f - rho_r| <= this
+};
+
+// The three levels, for one dot n of a drawing:
+//  dotFast(n)     the double-precision values with their bounds;
+//  dotExact(n)    the reference's centre and continuation (raises where the
+//                 reference loop raises at this dot);
+//  centreOf / continuesAfter   the filtered answers: from the fast values
+//                 where their bounds settle them, else from the reference.
+// runAfter(n) counts the dots after n that certainly repeat its centre.
+class FastSpiral {
+public:
+    explicit FastSpiral(const SpiralParams& p) : p_(p), bernoulli_(p.spiralType == kBernoulli)
+    {
+        const extended stepExt = kPi / static_cast<extended>(static_cast<std::int64_t>(p.d) * 180);
+        step_ = static_cast<double>(stepExt);
+        stepBar_ = std::fabs(step_) * (1 + 4 * kUnitDouble);
+        ::sincos(step_, &rotationS_, &rotationC_);
+        turn0_ = reducedTurn(p.theta0);
+        absTheta0_ = std::fabs(static_cast<double>(p.theta0));
+        absA_ = std::fabs(p.a);
+        absK_ = std::fabs(p.k);
+        const extended halfW = static_cast<extended>(p.W) / 2;
+        const extended halfH = static_cast<extended>(p.H) / 2;
+        const extended bound = p.drawMode == kFull ? std::sqrt(halfW * halfW + halfH * halfH)
+                                                   : std::min(halfW, halfH);
+        const double boundD = static_cast<double>(bound);  // within v B of B
+        boundBelow_ = boundD * (1 - 2 * kUnitDouble);
+        boundAbove_ = boundD * (1 + 2 * kUnitDouble);
+    }
+
+    // Whether this evaluation covers the drawing: the two spirals, the two
+    // modes, a density that gives an angle step.
+    static bool covers(const SpiralParams& p)
+    {
+        return (p.spiralType == kBernoulli || p.spiralType == kArchimedes) &&
+               (p.drawMode == kFull || p.drawMode == kCut) && p.d != 0;
+    }
+
+    FastDot dotFast(std::int64_t n)
+    {
+        FastDot f;
+        f.theta = static_cast<double>(n) * step_;
+        f.absTheta = std::fabs(f.theta) * (1 + 0x1p-40);
+        if (bernoulli_) {
+            f.kappa = absK_ * f.absTheta * (1 + 0x1p-40);
+            if (p_.a == 0) {
+                // The radius is a signed zero as long as expl stays finite.
+                if (!(f.kappa < kExpArgumentSafe))
+                    return f;
+                f.rho = p_.a;
+            } else {
+                const double exponent = p_.k * f.theta;
+                if (!(std::fabs(exponent) <= kFastExponentLimit))
+                    return f;
+                f.rho = p_.a * std::exp(exponent);
+            }
+        } else {
+            f.rho = p_.a * f.theta;
+        }
+        if (!(std::fabs(f.rho) <= kFastRadiusLimit))
+            return f;
+
+        if (n == turn_.n + 1 && turn_.rotations < kRotationsPerTurn) {
+            const double c = turn_.c * rotationC_ - turn_.s * rotationS_;
+            const double s = turn_.c * rotationS_ + turn_.s * rotationC_;
+            turn_.c = c;
+            turn_.s = s;
+            turn_.error += kRotationError;
+            ++turn_.rotations;
+        } else {
+            ::sincos(f.theta + turn0_, &turn_.s, &turn_.c);
+            turn_.error = turnErrorDirect(f.absTheta);
+            turn_.rotations = 0;
+        }
+        turn_.n = n;
+        f.c = turn_.c;
+        f.s = turn_.s;
+        f.turnError = turn_.error;
+
+        f.x = f.c * f.rho;
+        f.y = f.s * f.rho;
+        f.rhoHat = std::fabs(f.rho) * (1 + 0x1p-40);
+        f.positionError = positionErrorFast(f.rhoHat, f.turnError, f.kappa) +
+                          positionErrorExact(f.rhoHat, f.absTheta, absTheta0_, f.kappa) + kDecisionSlack;
+        f.radiusError = f.rhoHat * (radiusErrorFast(f.kappa) + radiusErrorExact(f.kappa) + 4 * kUnitDouble);
+        f.usable = true;
+        return f;
+    }
+
+    struct ExactDot {
+        Point centre;
+        bool continues;
+    };
+    ExactDot dotExact(std::int64_t n) const
+    {
+        const extended theta = angleOf(n, p_.d);
+        const double rho = radiusAt(p_, theta, 0.0);
+        return {dotCentre(p_, theta, rho), continues(p_, rho)};
+    }
+
+    // Whether the fast values settle the reference's centre; it goes to
+    // `centre`.
+    bool centreOf(const FastDot& f, Point& centre) const
+    {
+        if (!f.usable)
+            return false;
+        const double x = nearestInteger(f.x), y = nearestInteger(f.y);
+        const double e = f.positionError;
+        if (!(f.x - (x - 0.5) > e && (x + 0.5) - f.x > e && f.y - (y - 0.5) > e && (y + 0.5) - f.y > e))
+            return false;
+        centre = {wrapAdd(p_.cx, low32(static_cast<std::int64_t>(x))),
+                  wrapSub(p_.cy, low32(static_cast<std::int64_t>(y)))};
+        return true;
+    }
+
+    // Whether the loop goes on after dot n, whose fast values are usable.
+    bool continuesAfter(std::int64_t n, const FastDot& f) const
+    {
+        if (f.rho + f.radiusError < boundBelow_)
+            return true;
+        if (f.rho - f.radiusError > boundAbove_)
+            return false;
+        return continues(p_, radiusOfDot(p_, n));
+    }
+
+    // The number of dots after dot n (whose centre the fast values settled
+    // and after which the loop goes on) that certainly have its centre and
+    // after which the loop goes on too; 0 when none can be shown.
+    //
+    // Over the dots n + j, 0 <= j <= m, with rhoBar >= |rho| along the way:
+    //  speed   |x'|, |y'| <= V = D (|rho_theta| + |rho|) per dot:
+    //          Archimedes's D (|a| + rhoBar), Bernoulli's D rhoBar (1 + |k|);
+    //  bend    |x''|, |y''| <= A = D^2 (|rho_thetatheta| + 2 |rho_theta| + |rho|):
+    //          Archimedes's D^2 (2|a| + rhoBar), Bernoulli's D^2 rhoBar (1 + |k|)^2;
+    //  radius  |rho'| <= Vr: Archimedes's D |a|, Bernoulli's D |k| rhoBar.
+    // rhoBar = |rho(n)| + 2 holds along the run when m V <= 1: the radius
+    // changes no faster than V, so it cannot grow by 1 before leaving
+    // [0, rhoBar]. Then m D <= 1/2 too, so thetaBar = |theta(n)| + 1.
+    // (With a = 0 the radius is exactly 0 everywhere and V = A = 0.)
+    //
+    // Taylor: x(n + j) = x(n) + j x'(n) + j^2/2 x''(xi). The slope estimate
+    // s_x is within V (turnError + radiusErrorFast + 7v) of x'(n) (the same
+    // steps as for the position, and the products by rho_theta and D).
+    // With the fast error at n and the reference's along the run, every
+    // x_r(n + j) lies in
+    //   x_f + j s_x +- (E0 + j slopeError + j^2 A / 2);
+    // when that interval stays strictly between the half-integers around
+    // x_f for j = m, it does for every j <= m, and the rounding does not
+    // change. The same for y. The radius stays below the bound while
+    //   rho_f + its errors + m Vr < B.
+    // Bernoulli's exponent must stay below kExpArgumentSafe as well, which
+    // only ever limits the run when a = 0.
+    std::int64_t runAfter(std::int64_t n, const FastDot& f) const
+    {
+        const double rhoBar = p_.a == 0 ? 0 : f.rhoHat + 2;
+        double speed, bend, radiusSpeed, kappa;
+        if (bernoulli_) {
+            const double grow = 1 + absK_;
+            speed = stepBar_ * rhoBar * grow;
+            bend = speed * stepBar_ * grow;
+            radiusSpeed = stepBar_ * absK_ * rhoBar;
+            kappa = absK_ * (f.absTheta + 1);
+        } else {
+            speed = stepBar_ * (absA_ + rhoBar);
+            bend = stepBar_ * stepBar_ * (2 * absA_ + rhoBar);
+            radiusSpeed = stepBar_ * absA_;
+            kappa = 0;
+        }
+        if (!(speed < 0.25))
+            return 0;
+
+        const double error = positionErrorFast(f.rhoHat, f.turnError, f.kappa) +
+                             positionErrorExact(rhoBar, f.absTheta + 1, absTheta0_, kappa) + kDecisionSlack;
+        const double slopeError =
+            speed * (f.turnError + radiusErrorFast(f.kappa) + 7 * kUnitDouble);
+        const double rhoTheta = bernoulli_ ? p_.k * f.rho : p_.a;
+        const double slopeX = step_ * (rhoTheta * f.c - f.rho * f.s);
+        const double slopeY = step_ * (rhoTheta * f.s + f.rho * f.c);
+        const double radiusRoom = boundBelow_ - f.rho - f.radiusError -
+                                  rhoBar * (radiusErrorExact(kappa) + 4 * kUnitDouble);
+
+        // Each side: the room left and how fast it is used up at most.
+        const double x = nearestInteger(f.x), y = nearestInteger(f.y);
+        const double sides[4][2] = {
+            {(x + 0.5) - f.x - error, std::max(slopeX, 0.0) + slopeError},
+            {f.x - (x - 0.5) - error, std::max(-slopeX, 0.0) + slopeError},
+            {(y + 0.5) - f.y - error, std::max(slopeY, 0.0) + slopeError},
+            {f.y - (y - 0.5) - error, std::max(-slopeY, 0.0) + slopeError},
+        };
+        // Even one more dot needs room for one step everywhere.
+        for (const auto& [room, slope] : sides)
+            if (!(room >= slope + bend))
+                return 0;
+        if (!(radiusRoom >= radiusSpeed))
+            return 0;
+
+        double limit = static_cast<double>(kLastDot - 1 - n);
+        if (speed > 0)
+            limit = std::min(limit, 1 / speed);
+        for (const auto& [room, slope] : sides)
+            limit = std::min(limit, stepsWithin(room, slope, bend));
+        if (radiusSpeed > 0)
+            limit = std::min(limit, radiusRoom / radiusSpeed);
+        if (bernoulli_ && absK_ > 0)
+            limit = std::min(limit, (kExpArgumentSafe / (absK_ * (1 + 0x1p-40)) - f.absTheta) / stepBar_);
+
+        // The computed limit is within a few v of the true one.
+        if (!(limit >= 1))
+            return 0;
+        return static_cast<std::int64_t>(limit * (1 - 0x1p-30));
+    }
+
+private:
+    // The largest m with m slope + m^2 bend / 2 <= room (room > 0),
+    // infinite when slope and bend vanish; written without cancellation.
+    static double stepsWithin(double room, double slope, double bend)
+    {
+        return 2 * room / (slope + std::sqrt(slope * slope + 2 * bend * room));
+    }
+
+    const SpiralParams& p_;
+    bool bernoulli_;
+    double step_ = 0, stepBar_ = 0;
+    double rotationC_ = 1, rotationS_ = 0;
+    double turn0_ = 0, absTheta0_ = 0;
+    double absA_ = 0, absK_ = 0;
+    double boundBelow_ = 0, boundAbove_ = 0;  // B rounded down and up
+    // The turn of dot n, for rotating to the next.
+    struct Turn {
+        std::int64_t n = -2;
+        double c = 1, s = 0, error = 0;
+        int rotations = 0;
+    } turn_;
+};
+
+// The reference loop, for drawings the fast evaluation does not cover.
+void drawDotsStraight(DotSink& sink, const SpiralParams& p)
+{
+    double rho = 0;
+    for (std::int64_t n = 0; continues(p, rho); ++n) {
+        const extended theta = angleOf(n, p.d);
+        rho = radiusAt(p, theta, rho);
+        sink.add(n, 1, dotCentre(p, theta, rho));
+    }
+}
+
+void drawDotsFiltered(DotSink& sink, const SpiralParams& p)
+{
+    if (!continues(p, 0.0))
+        return;
+    FastSpiral spiral(p);
+    // prepareDrawing has made sure the loop ends by dot kLastDot, and
+    // runAfter never runs past it.
+    for (std::int64_t n = 0;;) {
+        const FastDot f = spiral.dotFast(n);
+        Point centre;
+        bool more;
+        const bool certain = spiral.centreOf(f, centre);
+        if (certain) {
+            more = spiral.continuesAfter(n, f);
+        } else {
+            const FastSpiral::ExactDot exact = spiral.dotExact(n);
+            centre = exact.centre;
+            more = exact.continues;
+        }
+        sink.add(n, 1, centre);
+        if (!more)
+            return;
+        const std::int64_t run = certain ? spiral.runAfter(n, f) : 0;
+        if (run > 0)
+            sink.add(n + 1, run, centre);
+        n += run + 1;
+    }
+}
+
+}  // namespace
+
+void drawDotsFast(Surface& surface, const SpiralParams& p, DotListener* listener)
+{
+    DotSink sink(surface, p, listener);
+    try {
+        if (FastSpiral::covers(p))
+            drawDotsFiltered(sink, p);
+        else
+            drawDotsStraight(sink, p);
+    } catch (...) {
+        sink.flush();
+        throw;
+    }
+    sink.flush();
+}
+
+}  // namespace spiral

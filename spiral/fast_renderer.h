@@ -1,0 +1,27 @@
+// The dot loop of the draw command, evaluated so that its cost follows the
+// picture rather than the number of dots.
+//
+// Each dot is first evaluated in double precision with a bound on how far
+// that value can be from the extended-precision reference; only a dot whose
+// rounded centre or whose comparison with the loop's bound that bound
+// cannot settle is evaluated with the reference formulas of spiral_math.h.
+// Where the curve moves slowly, runs of dots that provably share one centre
+// are passed over without being evaluated. The result is the reference
+// loop's, bit for bit: the same centres in the same order, the same last
+// dot, the same error raised at the same dot.
+#pragma once
+
+#include "renderer.h"
+#include "spiral_math.h"
+#include "surface.h"
+
+namespace spiral {
+
+// Paints the dots of a drawing whose parameters prepareDrawing has made
+// (pen and brush black), exactly as the reference loop paints them, and
+// tells the listener of every dot in drawing order; consecutive dots with
+// one centre may come as one call. Each run of consecutive dots with one
+// centre is painted once.
+void drawDotsFast(Surface& surface, const SpiralParams& p, DotListener* listener);
+
+}  // namespace spiral

@@ -1,0 +1,516 @@
+// The fast drawing loop against the reference loop: the same dots (every
+// centre, in order), the same end, the same error at the same dot and the
+// same picture, over built cases that sit on rounding ties and on the
+// loop's bound, and over random parameter sets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <numbers>
+#include <random>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "entry_integer.h"
+#include "errors.h"
+#include "renderer.h"
+#include "spiral_setup.h"
+
+using namespace spiral;
+
+namespace {
+
+struct DotRecord {
+    std::int64_t n;
+    Point centre;
+    bool operator==(const DotRecord&) const = default;
+};
+
+// Every dot reported, one record per dot, runs expanded.
+class DotLog : public DotListener {
+public:
+    void dots(std::int32_t firstN, std::int64_t count, Point centre) override
+    {
+        EXPECT_GT(count, 0);
+        for (std::int64_t i = 0; i < count; ++i)
+            records.push_back({firstN + i, centre});
+        ++calls;
+    }
+    std::vector<DotRecord> records;
+    std::int64_t calls = 0;
+};
+
+struct Case {
+    SpiralTexts texts;
+    int spiralType = kArchimedes;
+    int drawMode = kCut;
+};
+
+std::string describe(const Case& c)
+{
+    std::ostringstream out;
+    const SpiralTexts& t = c.texts;
+    out << "type " << c.spiralType << " mode " << c.drawMode << " size '" << t.dotSize << "' density '"
+        << t.density << "' theta '" << t.theta << "' width '" << t.width << "' height '" << t.height
+        << "' phi '" << t.phi << "' a '" << t.scaleNum << "'/'" << t.scaleDen << "'";
+    return out.str();
+}
+
+struct Outcome {
+    Surface surface;
+    DotLog log;
+    std::string error;  // kind and message, empty when none
+};
+
+enum class Path { kFast, kReference };
+
+void draw(Path path, const Case& c, Outcome& out)
+{
+    try {
+        if (path == Path::kFast)
+            drawSpiral(out.surface, c.texts, c.spiralType, c.drawMode, &out.log);
+        else
+            drawSpiralReference(out.surface, c.texts, c.spiralType, c.drawMode, &out.log);
+    } catch (const Exception& e) {
+        out.error = std::string(typeid(e).name()) + ": " + e.what();
+    }
+}
+
+// Draws the case both ways, from the same starting picture, and compares
+// everything. Returns the reference's dot count.
+std::size_t expectSameDrawing(const Case& c, const Surface& start = Surface())
+{
+    SCOPED_TRACE(describe(c));
+    Outcome fast{start, {}, {}}, reference{start, {}, {}};
+    draw(Path::kReference, c, reference);
+    draw(Path::kFast, c, fast);
+    EXPECT_EQ(reference.error, fast.error);
+    EXPECT_EQ(reference.log.records.size(), fast.log.records.size());
+    if (reference.log.records != fast.log.records) {
+        for (std::size_t i = 0; i < std::min(reference.log.records.size(), fast.log.records.size()); ++i) {
+            const DotRecord& r = reference.log.records[i];
+            const DotRecord& f = fast.log.records[i];
+            if (!(r == f)) {
+                ADD_FAILURE() << "first difference at record " << i << ": reference dot " << r.n << " at ("
+                              << r.centre.x << ", " << r.centre.y << "), fast dot " << f.n << " at ("
+                              << f.centre.x << ", " << f.centre.y << ")";
+                break;
+            }
+        }
+    }
+    EXPECT_TRUE(reference.surface == fast.surface);
+    return reference.log.records.size();
+}
+
+// The quantities of a case as the draw command derives them.
+SpiralParams paramsOf(const Case& c)
+{
+    Surface scratch;
+    return prepareDrawing(scratch, c.texts, c.spiralType, c.drawMode);
+}
+
+// The position of dot n before rounding, as the reference computes it.
+extended positionOf(const SpiralParams& p, std::int64_t n, char axis)
+{
+    const extended theta = angleOf(n, p.d);
+    const double rho = radiusAt(p, theta, 0.0);
+    const extended turn = addChecked(theta, p.theta0);
+    return mulChecked(axis == 'x' ? cosChecked(turn) : sinChecked(turn), rho);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Built cases
+
+TEST(FastRenderer, DefaultTextsDrawTheSame)
+{
+    for (const char* density : {"1", "2", "7", "-3", "20"})
+        for (int type : {kBernoulli, kArchimedes})
+            for (int mode : {kFull, kCut}) {
+                Case c;
+                c.texts.density = density;
+                c.texts.scaleNum = density[0] == '-' ? "-8" : "8";
+                c.texts.phi = density[0] == '-' ? "95" : "85";
+                c.spiralType = type;
+                c.drawMode = mode;
+                expectSameDrawing(c);
+            }
+}
+
+// Dot 0 of Bernoulli's spiral lies at exactly (a cos theta0, a sin theta0),
+// and with a = 5/2 or 7/2 on an axis that is a tie: the reference rounds
+// it to even.
+TEST(FastRenderer, ExactTiesOfTheFirstDot)
+{
+    for (const char* theta : {"0", "90", "180", "270", "-90", "360", "720"})
+        for (const char* num : {"5", "7"})
+            for (int mode : {kFull, kCut}) {
+                Case c;
+                c.spiralType = kBernoulli;
+                c.drawMode = mode;
+                c.texts.theta = theta;
+                c.texts.scaleNum = num;
+                c.texts.scaleDen = "2";
+                c.texts.width = "40";
+                c.texts.height = "41";
+                c.texts.density = "3";
+                expectSameDrawing(c);
+            }
+}
+
+// Cases whose dot `dot` has its position within 1e-12 of a half-integer
+// before rounding; each row checks that it still does.
+TEST(FastRenderer, PositionsOnARoundingTie)
+{
+    struct Row {
+        int spiralType;
+        SpiralTexts texts;
+        std::int64_t dot;
+        char axis;
+        double tie;
+    };
+    const Row rows[] = {
+        {kArchimedes, {"3", "2", "0", "318", "318", "85", "852676906", "14928425"}, 300, 'x', -129.5},
+        {kArchimedes, {"3", "3", "37", "258", "258", "85", "532721145", "13418039"}, 517, 'y', -58.5},
+        {kArchimedes, {"3", "-5", "-200", "202", "202", "85", "-406963252", "18735171"}, 1201, 'x', 15.5},
+        {kArchimedes, {"3", "7", "1000", "320", "320", "85", "276602527", "9136872"}, 2000, 'y', -65.5},
+        // start angles of -2^31 and 2^31 - 1 degrees
+        {kArchimedes, {"3", "1", "-2147483648", "138", "138", "85", "757168872", "17076599"}, 77, 'x', 37.5},
+        {kArchimedes, {"3", "11", "2147483647", "418", "418", "85", "638884936", "15244399"}, 3000, 'y', 127.5},
+        {kBernoulli, {"3", "2", "0", "318", "318", "80", "526779140", "6519963"}, 400, 'x', -140.5},
+        {kBernoulli, {"3", "3", "123", "318", "318", "70", "1854314521", "85230561"}, 911, 'y', 137.5},
+        {kBernoulli, {"3", "-4", "45", "320", "320", "100", "545259795", "6223538"}, 700, 'x', -96.5},
+        {kBernoulli, {"3", "1", "-90", "320", "320", "60", "274500648", "22638499"}, 250, 'y', 51.5},
+        {kBernoulli, {"3", "5", "1234567", "260", "260", "75", "393537492", "17229601"}, 1777, 'x', -64.5},
+    };
+    for (const Row& row : rows)
+        for (int mode : {kFull, kCut}) {
+            const Case c{row.texts, row.spiralType, mode};
+            SCOPED_TRACE(describe(c));
+            const extended position = positionOf(paramsOf(c), row.dot, row.axis);
+            EXPECT_LT(std::fabs(position - row.tie), 1e-12L);
+            EXPECT_GT(expectSameDrawing(c), static_cast<std::size_t>(row.dot));
+        }
+}
+
+// Cases whose dot `dot` has a radius exactly equal to the loop's bound (the
+// loop ends after it) or one double below it (the loop goes on).
+TEST(FastRenderer, RadiusOnTheBound)
+{
+    struct Row {
+        int spiralType;
+        int drawMode;
+        SpiralTexts texts;
+        std::int64_t dot;
+        bool oneBelow;
+    };
+    const Row rows[] = {
+        {kArchimedes, kCut, {"3", "3", "0", "500", "500", "85", "1551700229", "36109704"}, 1000, false},
+        {kArchimedes, kCut, {"3", "3", "0", "500", "500", "85", "913935679", "21268249"}, 1000, true},
+        // full: the half diagonal of 600 x 800 is 500
+        {kArchimedes, kFull, {"3", "3", "0", "600", "800", "85", "857374503", "14964008"}, 1500, false},
+        {kArchimedes, kFull, {"3", "3", "0", "600", "800", "85", "347162863", "6059135"}, 1500, true},
+        {kArchimedes, kCut, {"3", "-7", "0", "333", "900", "85", "-600823790", "19992001"}, 2222, false},
+        {kArchimedes, kCut, {"3", "-7", "0", "333", "900", "85", "-669684468", "22283293"}, 2222, true},
+        {kBernoulli, kCut, {"3", "3", "0", "500", "500", "75", "365263060", "15141733"}, 1500, false},
+        {kBernoulli, kCut, {"3", "3", "0", "500", "500", "75", "358880903", "14877165"}, 1500, true},
+        {kBernoulli, kFull, {"3", "2", "0", "600", "800", "80", "591065835", "4721791"}, 900, false},
+        {kBernoulli, kFull, {"3", "2", "0", "600", "800", "80", "1309763729", "10463184"}, 900, true},
+        {kBernoulli, kCut, {"3", "-3", "0", "801", "801", "105", "1907803469", "15994299"}, 777, false},
+        {kBernoulli, kCut, {"3", "-3", "0", "801", "801", "105", "1086834945", "9111611"}, 777, true},
+        // dot 0 of Bernoulli's spiral has radius a
+        {kBernoulli, kCut, {"3", "2", "0", "500", "500", "85", "250", "1"}, 0, false},
+        {kBernoulli, kFull, {"3", "2", "0", "6", "8", "85", "5", "1"}, 0, false},
+    };
+    for (const Row& row : rows) {
+        const Case c{row.texts, row.spiralType, row.drawMode};
+        SCOPED_TRACE(describe(c));
+        const SpiralParams p = paramsOf(c);
+        const double halfW = p.W / 2.0, halfH = p.H / 2.0;
+        const double bound = row.drawMode == kCut ? std::min(halfW, halfH) : std::hypot(halfW, halfH);
+        const double rho = radiusOfDot(p, row.dot);
+        EXPECT_EQ(row.oneBelow ? std::nextafter(bound, 0.0) : bound, rho);
+        const std::size_t drawn = expectSameDrawing(c);
+        if (row.oneBelow)
+            EXPECT_GT(drawn, static_cast<std::size_t>(row.dot + 1));
+        else
+            EXPECT_EQ(static_cast<std::size_t>(row.dot + 1), drawn);
+    }
+}
+
+// Errors end both loops at the same dot with the same picture.
+TEST(FastRenderer, ErrorsAtTheSameDot)
+{
+    struct Row {
+        const char* why;
+        int spiralType;
+        SpiralTexts texts;
+    };
+    const Row rows[] = {
+        {"a bad text before the clearing", kArchimedes, {"3x", "2", "0", "500", "500", "85", "8", "1"}},
+        {"a bad text after it", kBernoulli, {"3", "2", "0", "500", "500", "85 ", "8", "1"}},
+        {"phi = 0", kBernoulli, {"3", "2", "0", "500", "500", "0", "8", "1"}},
+        {"q = 0", kArchimedes, {"3", "2", "0", "500", "500", "85", "8", "0"}},
+        {"p = q = 0", kArchimedes, {"3", "2", "0", "500", "500", "85", "0", "0"}},
+        {"density 0", kArchimedes, {"3", "0", "0", "500", "500", "85", "8", "1"}},
+        // k is huge: the radius overflows at dot 1
+        {"phi = 180", kBernoulli, {"3", "2", "0", "500", "500", "180", "8", "1"}},
+        {"phi = -540", kBernoulli, {"3", "-1", "0", "500", "500", "-540", "8", "1"}},
+        // a = 0: every dot at the centre until exp overflows near dot 11,360
+        {"a = 0", kBernoulli, {"3", "1", "0", "500", "500", "1", "0", "1"}},
+        {"a = -0", kBernoulli, {"5", "3", "17", "300", "200", "1", "0", "-7"}},
+        // a < 0: the radius runs away from the bound until a position no
+        // longer fits 64 bits, near dot 2,500
+        {"a < 0", kBernoulli, {"3", "1", "0", "500", "500", "45", "-5", "2"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        for (int mode : {kFull, kCut}) {
+            Surface start;
+            start.setBrushColor(0x123456);
+            start.Rectangle(-10, -10, 600, 600);  // so that the clearing shows
+            expectSameDrawing({row.texts, row.spiralType, mode}, start);
+        }
+    }
+}
+
+// Huge canvases and scales put centres near the ends of the 32-bit range,
+// where the corners of a dot's box wrap around, and the last dot of "full"
+// beyond it.
+TEST(FastRenderer, CentresNearTheIntegerLimits)
+{
+    const SpiralTexts rows[] = {
+        {"3", "1", "7", "2147483647", "2147483647", "85", "2147483647", "1"},
+        {"-9", "3", "-7", "2147483647", "2147483647", "85", "2147483647", "3"},
+        {"2147483647", "2", "45", "-2147483648", "-2147483647", "85", "2147483647", "1"},
+        {"5", "-2", "180", "-2147483648", "2147483647", "85", "-2147483647", "1"},
+        {"3", "1", "7", "2147483647", "2147483647", "1", "1", "1"},
+        {"2147483647", "3", "-30", "-2147483648", "-2147483648", "1", "3", "1"},
+        {"4", "-2", "90", "2147483647", "-2147483648", "179", "1", "1"},
+    };
+    for (const SpiralTexts& texts : rows)
+        for (int mode : {kFull, kCut})
+            expectSameDrawing({texts, texts.phi == "85" ? kArchimedes : kBernoulli, mode});
+}
+
+// Other spiral types and modes take the loop as it is written.
+TEST(FastRenderer, OtherSelections)
+{
+    for (int type : {-1, 2})
+        for (int mode : {int{kFull}, int{kCut}, 2})
+            expectSameDrawing({SpiralTexts{}, type, mode});
+    for (int mode : {-1, 2})
+        expectSameDrawing({SpiralTexts{}, kArchimedes, mode});
+}
+
+// At density 1,000,000 (about 1.79e9 dots) the reference is out of reach;
+// the first and last dot of every run the fast loop reports are checked
+// against the reference formulas, and the end against the bound.
+TEST(FastRenderer, DenseDrawingRunsMatchTheReferenceAtTheirEnds)
+{
+    Case c;
+    c.texts.density = "1000000";
+    const SpiralParams p = paramsOf(c);
+    Surface surface;
+    struct Runs : DotListener {
+        void dots(std::int32_t firstN, std::int64_t count, Point centre) override
+        {
+            if (!runs.empty() && runs.back().first + runs.back().count != firstN)
+                gap = true;
+            runs.push_back({firstN, count, centre});
+        }
+        struct Run {
+            std::int64_t first, count;
+            Point centre;
+        };
+        std::vector<Run> runs;
+        bool gap = false;
+    } runs;
+    drawSpiral(surface, c.texts, c.spiralType, c.drawMode, &runs);
+    ASSERT_FALSE(runs.runs.empty());
+    EXPECT_FALSE(runs.gap);
+    EXPECT_EQ(0, runs.runs.front().first);
+    auto centreOf = [&](std::int64_t n) {
+        const extended theta = angleOf(n, p.d);
+        return dotCentre(p, theta, radiusAt(p, theta, 0.0));
+    };
+    for (const auto& run : runs.runs) {
+        const Point first = centreOf(run.first), last = centreOf(run.first + run.count - 1);
+        ASSERT_EQ(run.centre, first) << "dot " << run.first;
+        ASSERT_EQ(run.centre, last) << "dot " << run.first + run.count - 1;
+    }
+    const std::int64_t lastDot = runs.runs.back().first + runs.runs.back().count - 1;
+    EXPECT_FALSE(continues(p, radiusOfDot(p, lastDot)));
+    EXPECT_TRUE(continues(p, radiusOfDot(p, lastDot - 1)));
+    EXPECT_EQ((Point{497, 291}), runs.runs.back().centre);
+}
+
+TEST(FastRenderer, RefusesMoreThanTheDotCounterHolds)
+{
+    // Bernoulli's default spiral at density 1,000,000 needs about 2.25e9 dots.
+    Case c;
+    c.spiralType = kBernoulli;
+    c.texts.density = "1000000";
+    Surface surface;
+    surface.setBrushColor(0x123456);
+    surface.Rectangle(0, 0, 500, 500);
+    const Surface before = surface;
+    EXPECT_THROW(drawSpiral(surface, c.texts, c.spiralType, c.drawMode), ESpiralLimit);
+    EXPECT_TRUE(surface == before);
+}
+
+// ---------------------------------------------------------------------------
+// Random parameter sets
+
+namespace {
+
+// Draws parameter sets whose reference run stays short (a few thousand
+// dots at most), over both spirals and modes, any start angle, odd and
+// negative sizes, densities of either sign and now and then a text that
+// makes the drawing fail.
+class CaseMaker {
+public:
+    explicit CaseMaker(std::uint64_t seed) : random_(seed) {}
+
+    Case next()
+    {
+        for (;;) {
+            Case c = candidate();
+            if (affordable(c))
+                return c;
+        }
+    }
+
+private:
+    std::int64_t between(std::int64_t lo, std::int64_t hi)
+    {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(random_);
+    }
+    double uniform() { return std::uniform_real_distribution<double>(0, 1)(random_); }
+    bool chance(double p) { return uniform() < p; }
+    double logUniform(double lo, double hi) { return lo * std::pow(hi / lo, uniform()); }
+
+    Case candidate()
+    {
+        Case c;
+        SpiralTexts& t = c.texts;
+        c.spiralType = chance(0.5) ? kBernoulli : kArchimedes;
+        c.drawMode = chance(0.5) ? kFull : kCut;
+        t.dotSize = std::to_string(chance(0.97) ? between(-8, 12) : between(-80, 80));
+        const std::int64_t magnitude = std::llround(logUniform(1, 3000));
+        const bool backwards = chance(0.2);
+        t.density = std::to_string(backwards ? -magnitude : magnitude);
+        t.theta = std::to_string(chance(0.8) ? between(-720, 720) : between(-2147483648LL, 2147483647LL));
+        t.width = std::to_string(chance(0.85) ? between(-60, 520) : between(-2147483648LL, 2147483647LL));
+        t.height = std::to_string(chance(0.85) ? between(-60, 520) : between(-2147483648LL, 2147483647LL));
+
+        const double halfW = std::abs(std::stod(t.width)) / 2, halfH = std::abs(std::stod(t.height)) / 2;
+        const double bound = std::max(1.0, c.drawMode == kCut ? std::min(halfW, halfH) : std::hypot(halfW, halfH));
+        const double dots = logUniform(1, 3000);
+        const double step = std::numbers::pi / (180 * static_cast<double>(magnitude));
+        if (c.spiralType == kArchimedes) {
+            // bound = a * dots * step
+            setScale(t, bound / (dots * step), backwards);
+            t.phi = std::to_string(between(-360, 360));
+        } else {
+            // bound = a exp(k dots step), a at most the bound
+            const double a = logUniform(0.05, bound);
+            setScale(t, a, false);
+            const double k = std::max(std::log(bound / a), 0.1) / (dots * step);
+            const double phi = std::atan(1 / k) * 180 / std::numbers::pi;  // (0, 90)
+            const std::int64_t whole = std::max<std::int64_t>(1, std::llround(phi));
+            t.phi = std::to_string(backwards ? 180 - whole : whole);
+        }
+        if (chance(0.05))
+            spoil(t);
+        return c;
+    }
+
+    void setScale(SpiralTexts& t, double a, bool negative)
+    {
+        const std::int64_t q = between(1, 1000);
+        const double p = std::min(std::max(std::round(a * static_cast<double>(q)), 1.0), 2147483647.0);
+        t.scaleNum = std::to_string(static_cast<std::int64_t>(negative ? -p : p));
+        t.scaleDen = std::to_string(q);
+        if (chance(0.1)) {  // the same value, negated twice
+            t.scaleNum = std::to_string(-std::stoll(t.scaleNum));
+            t.scaleDen = std::to_string(-q);
+        }
+    }
+
+    // One text that makes the drawing fail, or end early.
+    void spoil(SpiralTexts& t)
+    {
+        switch (between(0, 6)) {
+        case 0: t.dotSize = "3 "; break;
+        case 1: t.density = "0"; break;
+        case 2: t.phi = "0"; break;
+        case 3: t.scaleDen = "0"; break;
+        case 4: t.scaleNum = "0"; t.scaleDen = "0"; break;
+        case 5: t.phi = std::to_string(180 * between(-3, 3)); break;
+        default: t.height = "x"; break;
+        }
+    }
+
+    // Whether the reference run is short: the loop must end by dot 6000,
+    // or fail before it. The quantities are derived as the draw command
+    // derives them, without its surface.
+    static bool affordable(const Case& c)
+    {
+        const SpiralTexts& t = c.texts;
+        const auto d = tryEntryInteger(t.density), theta = tryEntryInteger(t.theta),
+                   w = tryEntryInteger(t.width), h = tryEntryInteger(t.height), phi = tryEntryInteger(t.phi),
+                   num = tryEntryInteger(t.scaleNum), den = tryEntryInteger(t.scaleDen);
+        if (!d || !theta || !w || !h || !phi || !num || !den || *d == 0)
+            return true;
+        SpiralParams p;
+        p.spiralType = c.spiralType;
+        p.drawMode = c.drawMode;
+        p.d = *d;
+        p.W = *w;
+        p.H = *h;
+        try {
+            p.theta0 = divChecked(mulChecked(*theta, kPi), 180);
+            p.k = toDouble(divChecked(1, tanChecked(divChecked(mulChecked(*phi, kPi), 180))));
+            p.a = toDouble(divChecked(*num, *den));
+            return !continues(p, 0.0) || !continues(p, radiusOfDot(p, 6000)) || !loopLimitProblem(p).empty();
+        } catch (const Exception&) {
+            return true;  // fails before the first dot, or by dot 6000
+        }
+    }
+
+    std::mt19937_64 random_;
+};
+
+std::uint64_t testSeed()
+{
+    if (const char* text = std::getenv("VOLUTRA_TEST_SEED"))
+        return std::strtoull(text, nullptr, 0);
+    return std::random_device()();
+}
+
+}  // namespace
+
+TEST(FastRenderer, RandomParameterSetsDrawTheSame)
+{
+    const std::uint64_t seed = testSeed();
+    std::cout << "[ seed     ] VOLUTRA_TEST_SEED=" << seed << std::endl;
+    RecordProperty("seed", std::to_string(seed));
+    CaseMaker maker(seed);
+    const Surface white;
+    std::size_t dots = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const Case c = maker.next();
+        dots += expectSameDrawing(c, white);
+        if (HasFailure()) {
+            std::cout << "failed at case " << i << " of seed " << seed << std::endl;
+            break;
+        }
+    }
+    std::cout << "[ dots     ] " << dots << std::endl;
+}
