@@ -111,8 +111,9 @@ double positionErrorExact(double rhoBar, double thetaBar, double absTheta0, doub
 }
 constexpr double kDecisionSlack = 16 * kUnitDouble;
 
-// Turns computed by rotation before the next direct one: the rotation
-// error stays below 100 kRotationError.
+// Turns computed by rotation before the next direct one. As |theta| stays
+// below 2^31 pi / 180 < 2^26, every turn's error stays far below the 2^-10
+// the rotation bound needs.
 constexpr int kRotationsPerTurn = 64;
 
 // Radii and exponents beyond these are left to the reference: with them no
@@ -188,19 +189,47 @@ public:
     }
 
 private:
-    // What Ellipse(x - r, y - r, x + r, y + r) paints with 32-bit wrapping
-    // corners: unless a corner wraps, that box is (x - |r|, y - |r|) of
-    // side 2|r|, the one shape of the drawing.
+    // What Ellipse(x - r, y - r, x + r, y + r) paints with pen and brush
+    // black. Unless a corner wraps around the 32-bit range, that box is
+    // (x - |r|, y - |r|) of side 2|r|, the one shape of the drawing;
+    // otherwise the box is put in order as Ellipse does.
     void paint(Point c)
     {
+        if (covered_)
+            return;
         constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
         constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
         const std::int64_t x = c.x, y = c.y;
         if (x - radius_ >= lo && x + radius_ <= hi && y - radius_ >= lo && y + radius_ <= hi) {
-            surface_.fillShape(x - radius_, y - radius_, shape_, surface_.brushColor());
+            paintShape(x - radius_, y - radius_, shape_);
             return;
         }
-        surface_.Ellipse(wrapSub(c.x, p_.r), wrapSub(c.y, p_.r), wrapAdd(c.x, p_.r), wrapAdd(c.y, p_.r));
+        const std::int64_t x1 = wrapSub(c.x, p_.r), x2 = wrapAdd(c.x, p_.r);
+        const std::int64_t y1 = wrapSub(c.y, p_.r), y2 = wrapAdd(c.y, p_.r);
+        paintShape(std::min(x1, x2), std::min(y1, y2), EllipseShape(std::abs(x2 - x1), std::abs(y2 - y1)));
+    }
+
+    // Paints `shape` at (left, top) unless it misses the raster. The pixels
+    // of an ellipse form centred spans that widen towards its middle row,
+    // so the visible row nearest the middle holds the columns of all
+    // visible rows, and once the raster's top and bottom rows are covered
+    // from edge to edge, so is every row between: the raster is then all
+    // black, and nothing painted later can change it.
+    void paintShape(std::int64_t left, std::int64_t top, const EllipseShape& shape)
+    {
+        constexpr std::int64_t w = Surface::kWidth, h = Surface::kHeight;
+        const std::int64_t firstRow = std::max<std::int64_t>(0, -top);
+        const std::int64_t lastRow = std::min<std::int64_t>(shape.height(), h - top) - 1;
+        if (firstRow > lastRow || left >= w || left + shape.width() <= 0)
+            return;
+        const Span widest = shape.row(std::clamp((shape.height() - 1) / 2, firstRow, lastRow));
+        if (widest.empty() || left + widest.to <= 0 || left + widest.from >= w)
+            return;
+        surface_.fillShape(left, top, shape, surface_.brushColor());
+        if (top <= 0 && top + shape.height() >= h) {
+            const Span first = shape.row(-top), last = shape.row(h - 1 - top);
+            covered_ = left + first.from <= 0 && left + first.to >= w && left + last.from <= 0 && left + last.to >= w;
+        }
     }
 
     Surface& surface_;
@@ -210,6 +239,7 @@ private:
     DotListener* listener_;
     bool painted_ = false;
     Point lastPainted_;
+    bool covered_ = false;  // every pixel of the raster painted
     std::int64_t runFirst_ = 0, runCount_ = 0;
     Point runCentre_;
 };
@@ -228,7 +258,7 @@ struct FastDot {
     double absTheta = 0;   // >= |theta(n)|, |theta_f|
     double kappa = 0;      // >= |k theta(n)|; 0 for Archimedes's
     double rhoHat = 0;     // >= |rho(n)|, |rho_f|
-    double turnError = 0;
+    double turnError = 0;  // of (c, s)
     double positionError = 0;  // |x_f - x_r|, |y_f - y_r| <= this
     double radiusError = 0;    // |rho_f - rho_r| <= this
 };
@@ -257,8 +287,8 @@ public:
         const extended bound = p.drawMode == kFull ? std::sqrt(halfW * halfW + halfH * halfH)
                                                    : std::min(halfW, halfH);
         const double boundD = static_cast<double>(bound);  // within v B of B
-        boundBelow_ = boundD * (1 - 2 * kUnitDouble);
-        boundAbove_ = boundD * (1 + 2 * kUnitDouble);
+        boundBelow_ = boundD * (1 - 4 * kUnitDouble);
+        boundAbove_ = boundD * (1 + 4 * kUnitDouble);
     }
 
     // Whether this evaluation covers the drawing: the two spirals, the two
@@ -273,12 +303,11 @@ public:
     {
         FastDot f;
         f.theta = static_cast<double>(n) * step_;
-        f.absTheta = std::fabs(f.theta) * (1 + 0x1p-40);
         if (bernoulli_) {
-            f.kappa = absK_ * f.absTheta * (1 + 0x1p-40);
             if (p_.a == 0) {
                 // The radius is a signed zero as long as expl stays finite.
-                if (!(f.kappa < kExpArgumentSafe))
+                const double kappa = absK_ * (std::fabs(f.theta) * (1 + 0x1p-40)) * (1 + 0x1p-40);
+                if (!(kappa < kExpArgumentSafe))
                     return f;
                 f.rho = p_.a;
             } else {
@@ -293,29 +322,27 @@ public:
         if (!(std::fabs(f.rho) <= kFastRadiusLimit))
             return f;
 
-        if (n == turn_.n + 1 && turn_.rotations < kRotationsPerTurn) {
-            const double c = turn_.c * rotationC_ - turn_.s * rotationS_;
-            const double s = turn_.c * rotationS_ + turn_.s * rotationC_;
-            turn_.c = c;
-            turn_.s = s;
-            turn_.error += kRotationError;
-            ++turn_.rotations;
+        if (n == stretch_.n + 1 && stretch_.rotations < kRotationsPerTurn) {
+            const double c = stretch_.c * rotationC_ - stretch_.s * rotationS_;
+            const double s = stretch_.c * rotationS_ + stretch_.s * rotationC_;
+            stretch_.c = c;
+            stretch_.s = s;
+            ++stretch_.rotations;
         } else {
-            ::sincos(f.theta + turn0_, &turn_.s, &turn_.c);
-            turn_.error = turnErrorDirect(f.absTheta);
-            turn_.rotations = 0;
+            startStretch(n, f.theta);
         }
-        turn_.n = n;
-        f.c = turn_.c;
-        f.s = turn_.s;
-        f.turnError = turn_.error;
+        stretch_.n = n;
+        f.c = stretch_.c;
+        f.s = stretch_.s;
+        f.absTheta = stretch_.absTheta;
+        f.kappa = stretch_.kappa;
+        f.turnError = stretch_.turnError;
 
         f.x = f.c * f.rho;
         f.y = f.s * f.rho;
         f.rhoHat = std::fabs(f.rho) * (1 + 0x1p-40);
-        f.positionError = positionErrorFast(f.rhoHat, f.turnError, f.kappa) +
-                          positionErrorExact(f.rhoHat, f.absTheta, absTheta0_, f.kappa) + kDecisionSlack;
-        f.radiusError = f.rhoHat * (radiusErrorFast(f.kappa) + radiusErrorExact(f.kappa) + 4 * kUnitDouble);
+        f.positionError = f.rhoHat * stretch_.positionErrorPerRadius + kDecisionSlack;
+        f.radiusError = f.rhoHat * stretch_.radiusErrorPerRadius;
         f.usable = true;
         return f;
     }
@@ -458,12 +485,32 @@ private:
     double turn0_ = 0, absTheta0_ = 0;
     double absA_ = 0, absK_ = 0;
     double boundBelow_ = 0, boundAbove_ = 0;  // B rounded down and up
-    // The turn of dot n, for rotating to the next.
-    struct Turn {
-        std::int64_t n = -2;
-        double c = 1, s = 0, error = 0;
+    // A turn computed directly at a dot and then rotated dot by dot, with
+    // bounds that hold for every dot of it: |theta| only grows with the
+    // dot number, and the bounds grow with |theta|, kappa and the turn's
+    // error, so their values at the stretch's last possible dot serve.
+    // The errors are linear in the radius bound, so they are kept per unit.
+    struct Stretch {
+        std::int64_t n = -2;  // the latest dot
+        double c = 1, s = 0;
         int rotations = 0;
-    } turn_;
+        double absTheta = 0, kappa = 0, turnError = 0;
+        double positionErrorPerRadius = 0, radiusErrorPerRadius = 0;
+    } stretch_;
+
+    void startStretch(std::int64_t n, double theta)
+    {
+        Stretch& st = stretch_;
+        ::sincos(theta + turn0_, &st.s, &st.c);
+        st.rotations = 0;
+        const double lastTheta = static_cast<double>(n + kRotationsPerTurn) * step_;
+        st.absTheta = std::fabs(lastTheta) * (1 + 0x1p-40);
+        st.kappa = bernoulli_ ? absK_ * st.absTheta * (1 + 0x1p-40) : 0;
+        st.turnError = turnErrorDirect(std::fabs(theta)) + kRotationsPerTurn * kRotationError;
+        st.positionErrorPerRadius = positionErrorFast(1, st.turnError, st.kappa) +
+                                    positionErrorExact(1, st.absTheta, absTheta0_, st.kappa);
+        st.radiusErrorPerRadius = radiusErrorFast(st.kappa) + radiusErrorExact(st.kappa) + 4 * kUnitDouble;
+    }
 };
 
 // The reference loop, for drawings the fast evaluation does not cover.

@@ -298,6 +298,26 @@ TEST(FastRenderer, CentresNearTheIntegerLimits)
             expectSameDrawing({texts, texts.phi == "85" ? kArchimedes : kBernoulli, mode});
 }
 
+// Dots larger than the raster: the fast loop leaves out those that miss
+// it and everything after one that covers it. (The reference paints every
+// one of these dots whole, so the drawings are kept short.)
+TEST(FastRenderer, DotsLargerThanTheRaster)
+{
+    const Case rows[] = {
+        {{"499", "1", "0", "40", "40", "85", "8", "1"}, kArchimedes, kCut},
+        {{"1001", "1", "90", "40", "40", "60", "8", "1"}, kBernoulli, kFull},
+        {{"2001", "1", "0", "40", "41", "85", "16", "1"}, kArchimedes, kFull},
+        {{"21474831", "1", "-45", "61", "59", "60", "8", "1"}, kBernoulli, kCut},
+        {{"-2147483648", "1", "0", "70", "50", "85", "8", "1"}, kArchimedes, kCut},
+        // centres far outside the raster, the discs reaching into it or not
+        {{"5000", "1", "10", "8000", "8000", "85", "1000", "1"}, kArchimedes, kFull},
+        {{"6000", "-1", "200", "-9000", "8000", "85", "-1500", "1"}, kArchimedes, kFull},
+        {{"5000", "1", "10", "8000", "8000", "60", "400", "1"}, kBernoulli, kFull},
+    };
+    for (const Case& c : rows)
+        expectSameDrawing(c);
+}
+
 // Other spiral types and modes take the loop as it is written.
 TEST(FastRenderer, OtherSelections)
 {
