@@ -209,6 +209,10 @@ private:
         paintShape(std::min(x1, x2), std::min(y1, y2), EllipseShape(std::abs(x2 - x1), std::abs(y2 - y1)));
     }
 
+    // Discs up to this height are painted without the checks below, which
+    // would cost more than they save.
+    static constexpr std::int64_t kSmallDisc = 64;
+
     // Paints `shape` at (left, top) unless it misses the raster. The pixels
     // of an ellipse form centred spans that widen towards its middle row,
     // so the visible row nearest the middle holds the columns of all
@@ -222,6 +226,10 @@ private:
         const std::int64_t lastRow = std::min<std::int64_t>(shape.height(), h - top) - 1;
         if (firstRow > lastRow || left >= w || left + shape.width() <= 0)
             return;
+        if (shape.height() <= kSmallDisc) {
+            surface_.fillShape(left, top, shape, surface_.brushColor());
+            return;
+        }
         const Span widest = shape.row(std::clamp((shape.height() - 1) / 2, firstRow, lastRow));
         if (widest.empty() || left + widest.to <= 0 || left + widest.from >= w)
             return;
@@ -475,7 +483,8 @@ private:
     // infinite when slope and bend vanish; written without cancellation.
     static double stepsWithin(double room, double slope, double bend)
     {
-        return 2 * room / (slope + std::sqrt(slope * slope + 2 * bend * room));
+        const double per = slope + std::sqrt(slope * slope + 2 * bend * room);
+        return per > 0 ? 2 * room / per : std::numeric_limits<double>::infinity();
     }
 
     const SpiralParams& p_;
