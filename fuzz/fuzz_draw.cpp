@@ -5,12 +5,19 @@
 // and the dots reported to the listener must be numbered 0, 1, 2, ...
 // without gaps, as one pass paints them.
 //
+// drawSpiral takes shortcuts that must not show: where the drawing has few
+// enough dots for the straightforward loop to be cheap, drawSpiralReference
+// runs too, and both must end the same way (same error and message, or
+// none), paint the same pixels and report the same centres in the same
+// order.
+//
 // Input, in lines: the spiral type, the draw mode (each a decimal int),
 // then the texts in the order of SpiralTexts: dot size, density, theta,
 // width, height, phi, scale numerator, scale denominator. The last text
 // takes the rest of the input, newlines and all; texts that are missing
 // keep the window's defaults. An input whose first two lines are not ints
 // is skipped.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -20,13 +27,33 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
+#include "entry_integer.h"
 #include "errors.h"
 #include "renderer.h"
 #include "surface.h"
 
 namespace {
+
+// The straightforward loop costs a few microseconds a dot with the
+// sanitizers, and paints every pixel of every dot's box; it runs alongside
+// only while both stay small enough to keep the fuzzer quick.
+constexpr std::int64_t kMostDotsCompared = 20000;
+constexpr std::int64_t kMostPixelsCompared = 20'000'000;
+
+// Whether the reference loop is cheap enough for a drawing of `dots` dots
+// with the dot size in `dotSize`.
+bool worthComparing(std::int64_t dots, const std::string& dotSize)
+{
+    if (dots > kMostDotsCompared)
+        return false;
+    const std::int64_t side = std::llabs(spiral::tryEntryInteger(dotSize).value_or(0)) + 1;
+    const std::int64_t boxPixels =
+        std::min<std::int64_t>(side * side, spiral::Surface::kWidth * spiral::Surface::kHeight);
+    return dots * boxPixels <= kMostPixelsCompared;
+}
 
 std::string_view takeLine(std::string_view& input)
 {
@@ -45,22 +72,58 @@ std::optional<int> index(std::string_view line)
     return value;
 }
 
-// Checks that the dots come numbered from 0 in one unbroken run.
-class DotCounter : public spiral::DotListener {
+[[noreturn]] void fail(const std::string& what)
+{
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::abort();
+}
+
+// A run of consecutive dots with one centre.
+struct Run {
+    std::int64_t count;
+    spiral::Point centre;
+    bool operator==(const Run&) const = default;
+};
+
+// Checks that the dots come numbered from 0 in one unbroken run, and keeps
+// their centres with consecutive equal ones merged, so a loop that reports
+// dot by dot and one that reports runs can be compared.
+class DotRecorder : public spiral::DotListener {
 public:
-    void dots(std::int32_t firstN, std::int64_t count, spiral::Point) override
+    void dots(std::int32_t firstN, std::int64_t count, spiral::Point centre) override
     {
-        if (firstN != next_ || count < 1) {
-            std::fprintf(stderr, "dots %d..+%lld reported after %lld\n", firstN,
-                         static_cast<long long>(count), static_cast<long long>(next_));
-            std::abort();
-        }
-        next_ += count;
+        if (firstN != total_ || count < 1)
+            fail("dots " + std::to_string(firstN) + "..+" + std::to_string(count) +
+                 " reported after " + std::to_string(total_));
+        total_ += count;
+        if (!runs_.empty() && runs_.back().centre == centre)
+            runs_.back().count += count;
+        else
+            runs_.push_back({count, centre});
     }
+    std::int64_t total() const { return total_; }
+    const std::vector<Run>& runs() const { return runs_; }
 
 private:
-    std::int64_t next_ = 0;
+    std::int64_t total_ = 0;
+    std::vector<Run> runs_;
 };
+
+// How one drawing ended: "returned", or the error's kind and message.
+template <typename Draw>
+std::string outcomeOf(Draw draw)
+{
+    try {
+        draw();
+        return "returned";
+    } catch (const spiral::Exception& e) {
+        return std::string(typeid(e).name()) + ": " + e.what();
+    } catch (const std::exception& e) {
+        fail(std::string("not one of the program's errors: ") + e.what());
+    } catch (...) {
+        fail("not one of the program's errors");
+    }
+}
 
 // Reads every pixel in one copy, so a raster that lost its size shows up as
 // an out-of-bounds read under AddressSanitizer (a loop over the pixels
@@ -91,18 +154,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     spiral::Surface surface;
-    DotCounter counter;
-    try {
-        spiral::drawSpiral(surface, texts, *spiralType, *drawMode, &counter);
-    } catch (const spiral::Exception&) {
-        // One of the program's errors: the window shows it and carries on.
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "not one of the program's errors: %s\n", e.what());
-        std::abort();
-    } catch (...) {
-        std::fprintf(stderr, "not one of the program's errors\n");
-        std::abort();
-    }
+    DotRecorder dots;
+    const std::string outcome =
+        outcomeOf([&] { spiral::drawSpiral(surface, texts, *spiralType, *drawMode, &dots); });
     touchEveryPixel(surface);
+
+    if (worthComparing(dots.total(), texts.dotSize)) {
+        spiral::Surface reference;
+        DotRecorder referenceDots;
+        const std::string referenceOutcome = outcomeOf([&] {
+            spiral::drawSpiralReference(reference, texts, *spiralType, *drawMode, &referenceDots);
+        });
+        if (outcome != referenceOutcome)
+            fail("drawSpiral ended with \"" + outcome + "\", the reference loop with \"" +
+                 referenceOutcome + "\"");
+        const std::vector<Run>& fast = dots.runs();
+        const std::vector<Run>& slow = referenceDots.runs();
+        for (std::size_t i = 0; i < fast.size() || i < slow.size(); ++i) {
+            const auto describe = [](const std::vector<Run>& runs, std::size_t i) {
+                return i < runs.size() ? std::to_string(runs[i].count) + " dots at (" +
+                                             std::to_string(runs[i].centre.x) + ", " +
+                                             std::to_string(runs[i].centre.y) + ")"
+                                       : std::string("nothing");
+            };
+            if (i >= fast.size() || i >= slow.size() || !(fast[i] == slow[i]))
+                fail("run " + std::to_string(i) + " of one centre: drawSpiral " +
+                     describe(fast, i) + ", the reference loop " + describe(slow, i));
+        }
+        if (!(surface == reference))
+            fail("drawSpiral painted other pixels than the reference loop");
+    }
     return 0;
 }
