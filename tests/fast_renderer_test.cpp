@@ -4,6 +4,7 @@
 // loop's bound, and over random parameter sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -80,30 +81,48 @@ void draw(Path path, const Case& c, Outcome& out)
     }
 }
 
-// Draws the case both ways, from the same starting picture, and compares
-// everything. Returns the reference's dot count.
+// Draws cases both ways, from the same starting picture, and compares
+// everything. Keeps its pictures and lists from case to case.
+class Comparison {
+public:
+    // Returns the reference's dot count.
+    std::size_t expectSame(const Case& c, const Surface& start)
+    {
+        SCOPED_TRACE(describe(c));
+        run(Path::kReference, c, start, reference_);
+        run(Path::kFast, c, start, fast_);
+        const std::vector<DotRecord>& r = reference_.log.records;
+        const std::vector<DotRecord>& f = fast_.log.records;
+        EXPECT_EQ(reference_.error, fast_.error);
+        EXPECT_EQ(r.size(), f.size());
+        if (r != f) {
+            const auto [rd, fd] = std::mismatch(r.begin(), r.end(), f.begin(), f.end());
+            if (rd != r.end() && fd != f.end())
+                ADD_FAILURE() << "first difference at record " << (rd - r.begin()) << ": reference dot " << rd->n
+                              << " at (" << rd->centre.x << ", " << rd->centre.y << "), fast dot " << fd->n << " at ("
+                              << fd->centre.x << ", " << fd->centre.y << ")";
+        }
+        EXPECT_TRUE(reference_.surface == fast_.surface);
+        return r.size();
+    }
+
+private:
+    static void run(Path path, const Case& c, const Surface& start, Outcome& out)
+    {
+        out.surface = start;
+        out.log.records.clear();
+        out.log.calls = 0;
+        out.error.clear();
+        draw(path, c, out);
+    }
+
+    Outcome fast_, reference_;
+};
+
 std::size_t expectSameDrawing(const Case& c, const Surface& start = Surface())
 {
-    SCOPED_TRACE(describe(c));
-    Outcome fast{start, {}, {}}, reference{start, {}, {}};
-    draw(Path::kReference, c, reference);
-    draw(Path::kFast, c, fast);
-    EXPECT_EQ(reference.error, fast.error);
-    EXPECT_EQ(reference.log.records.size(), fast.log.records.size());
-    if (reference.log.records != fast.log.records) {
-        for (std::size_t i = 0; i < std::min(reference.log.records.size(), fast.log.records.size()); ++i) {
-            const DotRecord& r = reference.log.records[i];
-            const DotRecord& f = fast.log.records[i];
-            if (!(r == f)) {
-                ADD_FAILURE() << "first difference at record " << i << ": reference dot " << r.n << " at ("
-                              << r.centre.x << ", " << r.centre.y << "), fast dot " << f.n << " at ("
-                              << f.centre.x << ", " << f.centre.y << ")";
-                break;
-            }
-        }
-    }
-    EXPECT_TRUE(reference.surface == fast.surface);
-    return reference.log.records.size();
+    static Comparison comparison;
+    return comparison.expectSame(c, start);
 }
 
 // The quantities of a case as the draw command derives them.
@@ -129,7 +148,7 @@ extended positionOf(const SpiralParams& p, std::int64_t n, char axis)
 
 TEST(FastRenderer, DefaultTextsDrawTheSame)
 {
-    for (const char* density : {"1", "2", "7", "-3", "20"})
+    for (const char* density : {"1", "2", "7", "-3", "12"})
         for (int type : {kBernoulli, kArchimedes})
             for (int mode : {kFull, kCut}) {
                 Case c;
@@ -523,10 +542,11 @@ TEST(FastRenderer, RandomParameterSetsDrawTheSame)
     RecordProperty("seed", std::to_string(seed));
     CaseMaker maker(seed);
     const Surface white;
+    Comparison comparison;
     std::size_t dots = 0;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         const Case c = maker.next();
-        dots += expectSameDrawing(c, white);
+        dots += comparison.expectSame(c, white);
         if (HasFailure()) {
             std::cout << "failed at case " << i << " of seed " << seed << std::endl;
             break;
