@@ -304,6 +304,23 @@ public:
         const double boundD = static_cast<double>(bound);  // within v B of B
         boundBelow_ = boundD * (1 - 4 * kUnitDouble);
         boundAbove_ = boundD * (1 + 4 * kUnitDouble);
+
+        // A pixel a dot paints lies within 1.5 |r| + 1 of its centre, and
+        // the centre within 1 of the curve's rounded position, whose
+        // distance from (cx, cy) is rho_r within a factor 1 +- 2^-50 (the
+        // library's cos^2 + sin^2 is 1 within 2^-55). Every raster pixel
+        // lies between nearRaster and farRaster from (cx, cy).
+        const double cx = p.cx, cy = p.cy, size = Surface::kWidth;
+        const double dx = std::max({0.0, -cx, cx - size}), dy = std::max({0.0, -cy, cy - size});
+        const double nearRaster = std::sqrt(dx * dx + dy * dy) * (1 - 0x1p-40);
+        const double farRaster = std::hypot(std::max(std::fabs(cx), std::fabs(cx - size)),
+                                            std::max(std::fabs(cy), std::fabs(cy - size))) * (1 + 0x1p-40);
+        const double reach = 1.5 * std::fabs(static_cast<double>(p.r)) + 3;
+        insideRaster_ = (nearRaster - reach) * (1 - 0x1p-40);
+        outsideRaster_ = (farRaster + reach) * (1 + 0x1p-40);
+        // Centres and the corners of their boxes stay inside the 32-bit
+        // range for every dot before the bound, so none wraps around.
+        noWrapBeforeBound_ = boundD * (1 + 0x1p-40) + reach + std::max(std::fabs(cx), std::fabs(cy)) < 0x1p31 - 2;
     }
 
     // Whether this evaluation covers the drawing: the two spirals, the two
@@ -486,6 +503,39 @@ public:
         return static_cast<std::int64_t>(limit * (1 - 0x1p-30));
     }
 
+    // The number of dots after dot n (whose fast values are usable and
+    // after which the loop goes on) that certainly paint nothing on the
+    // raster, raise nothing and after which the loop goes on too; 0 when
+    // none can be shown. Only a drawing whose dots nobody lists may pass
+    // over them.
+    //
+    // Along the dots n + j the radius rho(t) moves monotonically away from
+    // 0 (Archimedes's always, Bernoulli's when k D > 0) at a rate of at
+    // most Vr: Archimedes's D |a|, Bernoulli's D |k| B while below the
+    // bound B. So every rho_r(n + j) lies between
+    //   rhoLow = (|rho_f| - its errors) (1 - 2^-40)   and
+    //   rhoHigh = |rho_f| + its errors + m Vr + B radiusErrorExact.
+    // Below the bound no reference step can fault (rho_r < 2^31). The run
+    // paints nothing when rhoLow lies beyond outsideRaster or rhoHigh below
+    // insideRaster, and continues while rhoHigh < B.
+    std::int64_t farRunAfter(std::int64_t n, const FastDot& f) const
+    {
+        if (!noWrapBeforeBound_ || p_.a == 0 || (bernoulli_ && !(p_.k * step_ > 0)))
+            return 0;
+        const double radiusSpeed = stepBar_ * (bernoulli_ ? absK_ * boundAbove_ : absA_);
+        const double rhoLow = (std::fabs(f.rho) - f.radiusError) * (1 - 0x1p-40);
+        const double rhoHighNow = std::fabs(f.rho) + f.radiusError +
+                                  boundAbove_ * (radiusErrorExact(kExpArgumentSafe) + 4 * kUnitDouble);
+        double top = boundBelow_;
+        if (!(rhoLow > outsideRaster_))
+            top = std::min(top, insideRaster_);
+        const double room = top - rhoHighNow;
+        if (!(room >= radiusSpeed))
+            return 0;
+        const double limit = std::min(static_cast<double>(kLastDot - 1 - n), room / radiusSpeed);
+        return static_cast<std::int64_t>(limit * (1 - 0x1p-30));
+    }
+
 private:
     // The largest m with m slope + m^2 bend / 2 <= room (room > 0),
     // infinite when slope and bend vanish; written without cancellation.
@@ -502,6 +552,10 @@ private:
     double turn0_ = 0, absTheta0_ = 0;
     double absA_ = 0, absK_ = 0;
     double boundBelow_ = 0, boundAbove_ = 0;  // B rounded down and up
+    // Radii of the curve below insideRaster_ or above outsideRaster_ put a
+    // dot wholly off the raster (farRunAfter).
+    double insideRaster_ = 0, outsideRaster_ = 0;
+    bool noWrapBeforeBound_ = false;
     // A turn computed directly at a dot and then rotated dot by dot, with
     // bounds that hold for every dot of it: |theta| only grows with the
     // dot number, and the bounds grow with |theta|, kappa and the turn's
@@ -541,7 +595,7 @@ void drawDotsStraight(DotSink& sink, const SpiralParams& p)
     }
 }
 
-void drawDotsFiltered(DotSink& sink, const SpiralParams& p)
+void drawDotsFiltered(DotSink& sink, const SpiralParams& p, bool listed)
 {
     if (!continues(p, 0.0))
         return;
@@ -563,6 +617,12 @@ void drawDotsFiltered(DotSink& sink, const SpiralParams& p)
         sink.add(n, 1, centre);
         if (!more)
             return;
+        if (certain && !listed) {
+            if (const std::int64_t far = spiral.farRunAfter(n, f); far > 0) {
+                n += far + 1;
+                continue;
+            }
+        }
         const std::int64_t run = certain ? spiral.runAfter(n, f) : 0;
         if (run > 0)
             sink.add(n + 1, run, centre);
@@ -577,7 +637,7 @@ void drawDotsFast(Surface& surface, const SpiralParams& p, DotListener* listener
     DotSink sink(surface, p, listener);
     try {
         if (FastSpiral::covers(p))
-            drawDotsFiltered(sink, p);
+            drawDotsFiltered(sink, p, listener != nullptr);
         else
             drawDotsStraight(sink, p);
     } catch (...) {

@@ -67,42 +67,52 @@ struct Outcome {
     std::string error;  // kind and message, empty when none
 };
 
-enum class Path { kFast, kReference };
+// The reference, and the fast loop with and without a listener: a drawing
+// whose dots nobody lists may pass over dots that leave no trace.
+enum class Path { kReference, kFast, kFastUnlisted };
 
 void draw(Path path, const Case& c, Outcome& out)
 {
     try {
-        if (path == Path::kFast)
-            drawSpiral(out.surface, c.texts, c.spiralType, c.drawMode, &out.log);
-        else
+        switch (path) {
+        case Path::kReference:
             drawSpiralReference(out.surface, c.texts, c.spiralType, c.drawMode, &out.log);
+            break;
+        case Path::kFast:
+            drawSpiral(out.surface, c.texts, c.spiralType, c.drawMode, &out.log);
+            break;
+        case Path::kFastUnlisted:
+            drawSpiral(out.surface, c.texts, c.spiralType, c.drawMode);
+            break;
+        }
     } catch (const Exception& e) {
         out.error = std::string(typeid(e).name()) + ": " + e.what();
     }
 }
 
 // Draws cases both ways, from the same starting picture, and compares
-// everything. Keeps its pictures and lists from case to case.
+// everything: the error, the picture and, when the fast loop has a
+// listener, every dot. Keeps its pictures and lists from case to case.
 class Comparison {
 public:
     // Returns the reference's dot count.
-    std::size_t expectSame(const Case& c, const Surface& start)
+    std::size_t expectSame(const Case& c, const Surface& start, Path fast = Path::kFast)
     {
-        SCOPED_TRACE(describe(c));
+        SCOPED_TRACE(describe(c) + (fast == Path::kFastUnlisted ? ", fast loop unlisted" : ""));
         run(Path::kReference, c, start, reference_);
-        run(Path::kFast, c, start, fast_);
+        run(fast, c, start, fast_);
+        EXPECT_EQ(reference_.error, fast_.error);
+        EXPECT_TRUE(reference_.surface == fast_.surface);
         const std::vector<DotRecord>& r = reference_.log.records;
         const std::vector<DotRecord>& f = fast_.log.records;
-        EXPECT_EQ(reference_.error, fast_.error);
-        EXPECT_EQ(r.size(), f.size());
-        if (r != f) {
+        if (fast == Path::kFast) {
+            EXPECT_EQ(r.size(), f.size());
             const auto [rd, fd] = std::mismatch(r.begin(), r.end(), f.begin(), f.end());
             if (rd != r.end() && fd != f.end())
                 ADD_FAILURE() << "first difference at record " << (rd - r.begin()) << ": reference dot " << rd->n
                               << " at (" << rd->centre.x << ", " << rd->centre.y << "), fast dot " << fd->n << " at ("
                               << fd->centre.x << ", " << fd->centre.y << ")";
         }
-        EXPECT_TRUE(reference_.surface == fast_.surface);
         return r.size();
     }
 
@@ -119,10 +129,10 @@ private:
     Outcome fast_, reference_;
 };
 
-std::size_t expectSameDrawing(const Case& c, const Surface& start = Surface())
+std::size_t expectSameDrawing(const Case& c, const Surface& start = Surface(), Path fast = Path::kFast)
 {
     static Comparison comparison;
-    return comparison.expectSame(c, start);
+    return comparison.expectSame(c, start, fast);
 }
 
 // The quantities of a case as the draw command derives them.
@@ -337,6 +347,25 @@ TEST(FastRenderer, DotsLargerThanTheRaster)
         expectSameDrawing(c);
 }
 
+// Canvases much larger than the raster: without a listener the fast loop
+// passes over the dots that lie wholly inside or outside the raster's
+// distance from the centre, as they paint nothing.
+TEST(FastRenderer, LargeCanvasesWithoutAListener)
+{
+    const SpiralTexts rows[] = {
+        // the raster lies 1,414 to 2,122 from the centre
+        {"3", "1", "0", "3000", "3000", "85", "8", "1"},
+        {"9", "2", "33", "-3001", "2999", "60", "-7", "1"},
+        {"3", "1", "0", "20000", "20000", "60", "50", "1"},
+        {"41", "1", "-100", "4000", "-3000", "75", "16", "1"},
+    };
+    for (const SpiralTexts& texts : rows)
+        for (int type : {kBernoulli, kArchimedes})
+            for (int mode : {kFull, kCut})
+                for (Path fast : {Path::kFast, Path::kFastUnlisted})
+                    expectSameDrawing({texts, type, mode}, Surface(), fast);
+}
+
 // Other spiral types and modes take the loop as it is written.
 TEST(FastRenderer, OtherSelections)
 {
@@ -445,8 +474,8 @@ private:
         const bool backwards = chance(0.2);
         t.density = std::to_string(backwards ? -magnitude : magnitude);
         t.theta = std::to_string(chance(0.8) ? between(-720, 720) : between(-2147483648LL, 2147483647LL));
-        t.width = std::to_string(chance(0.85) ? between(-60, 520) : between(-2147483648LL, 2147483647LL));
-        t.height = std::to_string(chance(0.85) ? between(-60, 520) : between(-2147483648LL, 2147483647LL));
+        t.width = std::to_string(canvasSide());
+        t.height = std::to_string(canvasSide());
 
         const double halfW = std::abs(std::stod(t.width)) / 2, halfH = std::abs(std::stod(t.height)) / 2;
         const double bound = std::max(1.0, c.drawMode == kCut ? std::min(halfW, halfH) : std::hypot(halfW, halfH));
@@ -468,6 +497,18 @@ private:
         if (chance(0.05))
             spoil(t);
         return c;
+    }
+
+    // Mostly about the raster's size, sometimes much larger, now and then
+    // anything.
+    std::int64_t canvasSide()
+    {
+        const double p = uniform();
+        if (p < 0.75)
+            return between(-60, 520);
+        if (p < 0.9)
+            return between(-6000, 6000);
+        return between(-2147483648LL, 2147483647LL);
     }
 
     void setScale(SpiralTexts& t, double a, bool negative)
@@ -546,7 +587,7 @@ TEST(FastRenderer, RandomParameterSetsDrawTheSame)
     std::size_t dots = 0;
     for (int i = 0; i < 2000; ++i) {
         const Case c = maker.next();
-        dots += comparison.expectSame(c, white);
+        dots += comparison.expectSame(c, white, i % 2 ? Path::kFast : Path::kFastUnlisted);
         if (HasFailure()) {
             std::cout << "failed at case " << i << " of seed " << seed << std::endl;
             break;
