@@ -6,9 +6,10 @@
 // rounded centre or whose comparison with the loop's bound that bound
 // cannot settle is evaluated with the reference formulas of spiral_math.h.
 // Where the curve moves slowly, runs of dots that provably share one centre
-// are passed over without being evaluated. The result is the reference
-// loop's, bit for bit: the same centres in the same order, the same last
-// dot, the same error raised at the same dot.
+// are passed over without being evaluated; when nobody lists the dots,
+// so are stretches of dots that provably paint nothing on the raster. The
+// result is the reference loop's, bit for bit: the same centres in the
+// same order, the same last dot, the same error raised at the same dot.
 #pragma once
 
 #include "renderer.h"
@@ -19,9 +20,9 @@ namespace spiral {
 
 // Paints the dots of a drawing whose parameters prepareDrawing has made
 // (pen and brush black), exactly as the reference loop paints them, and
-// tells the listener of every dot in drawing order; consecutive dots with
-// one centre may come as one call. Each run of consecutive dots with one
-// centre is painted once.
+// tells the listener, if any, of every dot in drawing order; consecutive
+// dots with one centre may come as one call. Each run of consecutive dots
+// with one centre is painted once.
 void drawDotsFast(Surface& surface, const SpiralParams& p, DotListener* listener);
 
 }  // namespace spiral

@@ -188,6 +188,10 @@ TEST(FastRenderer, ExactTiesOfTheFirstDot)
                 c.texts.width = "40";
                 c.texts.height = "41";
                 c.texts.density = "3";
+                const SpiralParams p = paramsOf(c);
+                const extended x = positionOf(p, 0, 'x'), y = positionOf(p, 0, 'y');
+                EXPECT_TRUE(std::fabs(x) == std::stold(num) / 2 || std::fabs(y) == std::stold(num) / 2)
+                    << describe(c);
                 expectSameDrawing(c);
             }
 }
