@@ -1,15 +1,17 @@
 // Fuzzes the draw command over eight arbitrary texts and two arbitrary
-// item indices. It must return or raise one of the program's errors
-// (spiral::Exception); anything else, a crash or a sanitizer report is a
-// bug. Afterwards the surface must still be the whole 500 x 500 raster,
-// and the dots reported to the listener must be numbered 0, 1, 2, ...
-// without gaps, as one pass paints them.
+// item indices. Drawn as the window draws, without a dot listener, it must
+// return or raise one of the program's errors (spiral::Exception); anything
+// else, a crash or a sanitizer report is a bug, and so is a drawing that
+// runs past libFuzzer's -timeout. Afterwards the surface must still be the
+// whole 500 x 500 raster.
 //
-// drawSpiral takes shortcuts that must not show: where the drawing has few
-// enough dots for the straightforward loop to be cheap, drawSpiralReference
-// runs too, and both must end the same way (same error and message, or
-// none), paint the same pixels and report the same centres in the same
-// order.
+// Then, for drawings of a few dots (a listener is told of every dot, so a
+// drawing of millions of dots costs millions of calls there), the same
+// drawing with a listener must end and paint the same, with the dots
+// numbered 0, 1, 2, ... without gaps; and where the straightforward loop
+// is cheap too, drawSpiralReference must end the same way (same error and
+// message, or none), paint the same pixels and report the same centres in
+// the same order.
 //
 // Input, in lines: the spiral type, the draw mode (each a decimal int),
 // then the texts in the order of SpiralTexts: dot size, density, theta,
@@ -85,9 +87,13 @@ struct Run {
     bool operator==(const Run&) const = default;
 };
 
+// Thrown by the listener to stop a drawing with more dots than compared.
+struct TooManyDots {};
+
 // Checks that the dots come numbered from 0 in one unbroken run, and keeps
 // their centres with consecutive equal ones merged, so a loop that reports
-// dot by dot and one that reports runs can be compared.
+// dot by dot and one that reports runs can be compared. Stops the drawing
+// past kMostDotsCompared dots.
 class DotRecorder : public spiral::DotListener {
 public:
     void dots(std::int32_t firstN, std::int64_t count, spiral::Point centre) override
@@ -96,6 +102,8 @@ public:
             fail("dots " + std::to_string(firstN) + "..+" + std::to_string(count) +
                  " reported after " + std::to_string(total_));
         total_ += count;
+        if (total_ > kMostDotsCompared)
+            throw TooManyDots{};
         if (!runs_.empty() && runs_.back().centre == centre)
             runs_.back().count += count;
         else
@@ -109,15 +117,18 @@ private:
     std::vector<Run> runs_;
 };
 
-// How one drawing ended: "returned", or the error's kind and message.
+// How one drawing ended: "returned", or the error's kind and message;
+// nothing when the listener stopped it.
 template <typename Draw>
-std::string outcomeOf(Draw draw)
+std::optional<std::string> outcomeOf(Draw draw)
 {
     try {
         draw();
         return "returned";
     } catch (const spiral::Exception& e) {
         return std::string(typeid(e).name()) + ": " + e.what();
+    } catch (const TooManyDots&) {
+        return std::nullopt;
     } catch (const std::exception& e) {
         fail(std::string("not one of the program's errors: ") + e.what());
     } catch (...) {
@@ -153,21 +164,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         *field = field == fields[7] ? std::string(input) : std::string(takeLine(input));
     }
 
+    // As the window draws.
     spiral::Surface surface;
-    DotRecorder dots;
-    const std::string outcome =
-        outcomeOf([&] { spiral::drawSpiral(surface, texts, *spiralType, *drawMode, &dots); });
+    const std::optional<std::string> outcome =
+        outcomeOf([&] { spiral::drawSpiral(surface, texts, *spiralType, *drawMode); });
     touchEveryPixel(surface);
+
+    spiral::Surface listened;
+    DotRecorder dots;
+    const std::optional<std::string> listenedOutcome =
+        outcomeOf([&] { spiral::drawSpiral(listened, texts, *spiralType, *drawMode, &dots); });
+    if (!listenedOutcome)
+        return 0;  // too many dots to follow
+    if (listenedOutcome != outcome)
+        fail("drawSpiral ended with \"" + *outcome + "\", with a listener with \"" +
+             *listenedOutcome + "\"");
+    if (!(listened == surface))
+        fail("drawSpiral painted other pixels with a listener");
 
     if (worthComparing(dots.total(), texts.dotSize)) {
         spiral::Surface reference;
         DotRecorder referenceDots;
-        const std::string referenceOutcome = outcomeOf([&] {
+        const std::optional<std::string> referenceOutcome = outcomeOf([&] {
             spiral::drawSpiralReference(reference, texts, *spiralType, *drawMode, &referenceDots);
         });
-        if (outcome != referenceOutcome)
-            fail("drawSpiral ended with \"" + outcome + "\", the reference loop with \"" +
-                 referenceOutcome + "\"");
+        if (referenceOutcome != outcome)
+            fail("drawSpiral ended with \"" + *outcome + "\", the reference loop with \"" +
+                 referenceOutcome.value_or("more dots") + "\"");
         const std::vector<Run>& fast = dots.runs();
         const std::vector<Run>& slow = referenceDots.runs();
         for (std::size_t i = 0; i < fast.size() || i < slow.size(); ++i) {
