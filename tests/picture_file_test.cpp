@@ -324,9 +324,11 @@ TEST_F(PictureFile, ReadOnlyFolderOrPictureIsACreateErrorAndKeepsTheOldPicture)
         fs::permissions(dir_ / c.folder, c.folderPerms);
     }
     if (::geteuid() == 0) {
-        ASSERT_EQ(0, ::chown(dir_.c_str(), kUnprivileged, kUnprivileged));
+        bool given = ::chown(dir_.c_str(), kUnprivileged, kUnprivileged) == 0;
         for (const auto& e : fs::recursive_directory_iterator(dir_))
-            ASSERT_EQ(0, ::chown(e.path().c_str(), kUnprivileged, kUnprivileged)) << e.path();
+            given = given && ::chown(e.path().c_str(), kUnprivileged, kUnprivileged) == 0;
+        if (!given)
+            GTEST_SKIP() << "running as root, and the unprivileged user cannot own files here";
     }
 
     const auto earlier = encodeBmp(Surface());
@@ -341,6 +343,8 @@ TEST_F(PictureFile, ReadOnlyFolderOrPictureIsACreateErrorAndKeepsTheOldPicture)
         });
         if (outcome == "not enforced")
             GTEST_SKIP() << "this file system lets the test write into a read-only folder";
+        if (outcome == "could not give up root")
+            GTEST_SKIP() << "running as root, and root cannot switch to an unprivileged user here";
         EXPECT_EQ("EFCreateError: ファイル " + name + " を作成できません", outcome) << c.folder;
         EXPECT_EQ(earlier, readFile(dir_ / c.folder / "picture.bmp")) << c.folder;
         EXPECT_EQ(std::vector<std::string>{"picture.bmp"}, entries(dir_ / c.folder)) << c.folder;
