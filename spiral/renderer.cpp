@@ -17,6 +17,7 @@ void paintDot(Surface& surface, const SpiralParams& p, Point c)
 void drawSpiralReference(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode,
                          DotListener* listener)
 {
+    const ExtendedRules rules;
     const SpiralParams p = prepareDrawing(surface, texts, spiralType, drawMode);
     double rho = 0;
     // prepareDrawing has made sure the loop ends by dot kLastDot, so the
