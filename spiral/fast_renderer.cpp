@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace spiral {
 
@@ -190,9 +191,11 @@ public:
 
     void flush()
     {
-        if (listener_ && runCount_ > 0)
-            listener_->dots(static_cast<std::int32_t>(runFirst_), runCount_, runCentre_);
-        runCount_ = 0;
+        // Emptied before the call: a listener that throws must not be told
+        // of the same dots again by the flush on the way out.
+        const std::int64_t count = std::exchange(runCount_, 0);
+        if (listener_ && count > 0)
+            listener_->dots(static_cast<std::int32_t>(runFirst_), count, runCentre_);
     }
 
 private:
