@@ -14,61 +14,18 @@
 #include <memory>
 #include <vector>
 
-#include "application.h"
 #include "bmp_writer.h"
 #include "closebutton.h"
 #include "radiogroup.h"
 #include "renderer.h"
 #include "surface.h"
 #include "surfaceview.h"
+#include "test_application.h"
 #include "tform1.h"
 
 Q_DECLARE_METATYPE(spiral::SpiralTexts)
 
 namespace {
-
-struct ErrorBox {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon;
-    QMessageBox::StandardButtons buttons;
-    Qt::WindowModality modality;
-    QObject* parent;
-};
-
-// The application object of the test run: keeps each error box it is
-// asked to show instead of running it.
-class TestApplication : public Application {
-public:
-    using Application::Application;
-    std::vector<ErrorBox> boxes;
-
-protected:
-    void execErrorBox(QMessageBox& box) override
-    {
-        boxes.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
-                         box.windowModality(), box.parent()});
-    }
-};
-
-TestApplication& app()
-{
-    return static_cast<TestApplication&>(*qApp);
-}
-
-// What the window draws, drawn straight on a surface.
-spiral::Surface drawn(const spiral::SpiralTexts& texts, int spiralType, int drawMode)
-{
-    spiral::Surface surface;
-    spiral::drawSpiral(surface, texts, spiralType, drawMode);
-    return surface;
-}
-
-// The picture the window shows right after it is made: Archimedes's, cut.
-spiral::Surface defaultPicture()
-{
-    return drawn({}, 1, 1);
-}
 
 QString controlText(const QWidget* w)
 {
