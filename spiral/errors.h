@@ -11,7 +11,15 @@ namespace spiral {
 // Base of every error the program reports to the user.
 class Exception : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Exception(const std::string& message)
+        : std::runtime_error(message), message_(message) {}
+
+    // The whole message. what() ends at the first NUL character, which an
+    // entry's text may hold.
+    const std::string& message() const { return message_; }
+
+private:
+    std::string message_;
 };
 
 // An entry's text is not an integer.

@@ -26,13 +26,15 @@ bool Application::notify(QObject* receiver, QEvent* event)
     // std::bad_alloc, is reported the same way rather than ending the program.
     try {
         return QApplication::notify(receiver, event);
+    } catch (const spiral::Exception& e) {
+        reportError(e.message());  // whole, even past a NUL from an entry
     } catch (const std::exception& e) {
         reportError(e.what());
     }
     return true;
 }
 
-void Application::reportError(const char* message)
+void Application::reportError(const std::string& message)
 {
     // The box belongs to the application, not to a window: no parent, and
     // modal for the whole application.

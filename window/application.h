@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <string>
 
 class QMessageBox;
 
@@ -26,7 +27,7 @@ protected:
     virtual void execErrorBox(QMessageBox& box);
 
 private:
-    void reportError(const char* message);
+    void reportError(const std::string& message);
 
     QString title_;
     // Set by the hidden option --close-when-exposed, with which the test

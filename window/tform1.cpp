@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QWindow>
 #include <iterator>
+#include <limits>
 
 #include "closebutton.h"
 #include "picture_file.h"
@@ -101,6 +102,9 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, QRect place, const QStrin
 {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(QLatin1String(name));
+    // The entries take text of any length; QLineEdit would cut it at 32767
+    // characters.
+    edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setGeometry(place);
     return edit;
 }
