@@ -24,12 +24,12 @@ EllipseShape::EllipseShape(std::int64_t width, std::int64_t height)
     }
 }
 
-Span EllipseShape::row(std::int64_t j) const
+// The rows of shapes without a table (too tall, or empty), and rows
+// outside the box.
+Span EllipseShape::rowUncached(std::int64_t j) const
 {
-    if (j < 0 || j >= h_ || w_ == 0)
+    if (j < 0 || j >= h_ || w_ == 0 || !rows_.empty())
         return {};
-    if (!rows_.empty())
-        return rows_[static_cast<std::size_t>(j)];
     return computeRow(j);
 }
 

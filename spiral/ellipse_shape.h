@@ -25,11 +25,18 @@ public:
     std::int64_t height() const { return h_; }
 
     // Row j of the box (0 <= j < height); rows outside the box are empty.
-    Span row(std::int64_t j) const;
+    // Inline for the table, which every dot of a drawing reads.
+    Span row(std::int64_t j) const
+    {
+        if (static_cast<std::uint64_t>(j) < rows_.size())
+            return rows_[static_cast<std::size_t>(j)];
+        return rowUncached(j);
+    }
     // The pixels of row j whose four neighbours all belong to the ellipse.
     Span inside(std::int64_t j) const;
 
 private:
+    Span rowUncached(std::int64_t j) const;
     Span computeRow(std::int64_t j) const;
 
     std::int64_t w_;

@@ -267,18 +267,20 @@ private:
 // ---------------------------------------------------------------------------
 
 // The double-precision values of one dot and bounds on their distance from
-// the reference's (see Error bounds).
+// the reference's (see Error bounds). Only `usable` is set on every path:
+// the rest means something only when it is true. (Zeroing the whole
+// struct for every dot cost more than the rest of the dot's arithmetic.)
 struct FastDot {
-    bool usable = false;   // the bounds hold and no reference step can fault
-    double theta = 0, rho = 0;
-    double c = 0, s = 0;   // the turn
-    double x = 0, y = 0;   // c rho, s rho
-    double absTheta = 0;   // >= |theta(n)|, |theta_f|
-    double kappa = 0;      // >= |k theta(n)|; 0 for Archimedes's
-    double rhoHat = 0;     // >= |rho(n)|, |rho_f|
-    double turnError = 0;  // of (c, s)
-    double positionError = 0;  // |x_f - x_r|, |y_f - y_r| <= this
-    double radiusError = 0;    // |rho_f - rho_r| <= this
+    bool usable;       // the bounds hold and no reference step can fault
+    double theta, rho;
+    double c, s;       // the turn
+    double x, y;       // c rho, s rho
+    double absTheta;   // >= |theta(n)|, |theta_f|
+    double kappa;      // >= |k theta(n)|; 0 for Archimedes's
+    double rhoHat;     // >= |rho(n)|, |rho_f|
+    double turnError;  // of (c, s)
+    double positionError;  // |x_f - x_r|, |y_f - y_r| <= this
+    double radiusError;    // |rho_f - rho_r| <= this
 };
 
 // The three levels, for one dot n of a drawing:
@@ -324,6 +326,9 @@ public:
         // Centres and the corners of their boxes stay inside the 32-bit
         // range for every dot before the bound, so none wraps around.
         noWrapBeforeBound_ = boundD * (1 + 0x1p-40) + reach + std::max(std::fabs(cx), std::fabs(cy)) < 0x1p31 - 2;
+        farRunsPossible_ = noWrapBeforeBound_ && p.a != 0 && (!bernoulli_ || p.k * step_ > 0);
+        farRadiusSpeed_ = stepBar_ * (bernoulli_ ? absK_ * boundAbove_ : absA_);
+        farExactError_ = boundAbove_ * (radiusErrorExact(kExpArgumentSafe) + 4 * kUnitDouble);
     }
 
     // Whether this evaluation covers the drawing: the two spirals, the two
@@ -337,6 +342,7 @@ public:
     FastDot dotFast(std::int64_t n)
     {
         FastDot f;
+        f.usable = false;
         f.theta = static_cast<double>(n) * step_;
         if (bernoulli_) {
             if (p_.a == 0) {
@@ -386,7 +392,7 @@ public:
         Point centre;
         bool continues;
     };
-    ExactDot dotExact(std::int64_t n) const
+    [[gnu::noinline]] ExactDot dotExact(std::int64_t n) const
     {
         const extended theta = angleOf(n, p_.d);
         const double rho = radiusAt(p_, theta, 0.0);
@@ -401,7 +407,10 @@ public:
             return false;
         const double x = nearestInteger(f.x), y = nearestInteger(f.y);
         const double e = f.positionError;
-        if (!(f.x - (x - 0.5) > e && (x + 0.5) - f.x > e && f.y - (y - 0.5) > e && (y + 0.5) - f.y > e))
+        // One branch for the four sides: each alone is hard to predict.
+        const bool clear = (f.x - (x - 0.5) > e) & ((x + 0.5) - f.x > e) & (f.y - (y - 0.5) > e) &
+                           ((y + 0.5) - f.y > e);
+        if (!clear)
             return false;
         centre = {wrapAdd(p_.cx, low32(static_cast<std::int64_t>(x))),
                   wrapSub(p_.cy, low32(static_cast<std::int64_t>(y)))};
@@ -447,6 +456,18 @@ public:
     // Bernoulli's exponent must stay below kExpArgumentSafe as well, which
     // only ever limits the run when a = 0.
     std::int64_t runAfter(std::int64_t n, const FastDot& f) const
+    {
+        // The speed bound alone, inline: at most densities most dots move
+        // too fast for a run, and the rest of the search stays out of the
+        // dot loop's way.
+        const double rhoBar = p_.a == 0 ? 0 : f.rhoHat + 2;
+        const double speed = bernoulli_ ? stepBar_ * rhoBar * (1 + absK_) : stepBar_ * (absA_ + rhoBar);
+        if (!(speed < kRunSpeedLimit))
+            return 0;
+        return runWithin(n, f);
+    }
+
+    [[gnu::noinline]] std::int64_t runWithin(std::int64_t n, const FastDot& f) const
     {
         const double rhoBar = p_.a == 0 ? 0 : f.rhoHat + 2;
         double speed, bend, radiusSpeed, kappa;
@@ -523,15 +544,20 @@ public:
     // insideRaster, and continues while rhoHigh < B.
     std::int64_t farRunAfter(std::int64_t n, const FastDot& f) const
     {
-        if (!noWrapBeforeBound_ || p_.a == 0 || (bernoulli_ && !(p_.k * step_ > 0)))
+        if (!farRunsPossible_)
             return 0;
-        const double radiusSpeed = stepBar_ * (bernoulli_ ? absK_ * boundAbove_ : absA_);
+        const double radiusSpeed = farRadiusSpeed_;
         const double rhoLow = (std::fabs(f.rho) - f.radiusError) * (1 - 0x1p-40);
-        const double rhoHighNow = std::fabs(f.rho) + f.radiusError +
-                                  boundAbove_ * (radiusErrorExact(kExpArgumentSafe) + 4 * kUnitDouble);
         double top = boundBelow_;
-        if (!(rhoLow > outsideRaster_))
+        if (!(rhoLow > outsideRaster_)) {
+            // rhoHigh is positive: with the raster's pixels at distances
+            // from 0 on, nothing is left to pass over (every dot of the
+            // default drawing comes here).
+            if (!(insideRaster_ > 0))
+                return 0;
             top = std::min(top, insideRaster_);
+        }
+        const double rhoHighNow = std::fabs(f.rho) + f.radiusError + farExactError_;
         const double room = top - rhoHighNow;
         if (!(room >= radiusSpeed))
             return 0;
@@ -559,6 +585,10 @@ private:
     // dot wholly off the raster (farRunAfter).
     double insideRaster_ = 0, outsideRaster_ = 0;
     bool noWrapBeforeBound_ = false;
+    // farRunAfter's per-drawing parts: whether the radius moves away from
+    // 0 at all, its speed bound, the reference's radius error at B.
+    bool farRunsPossible_ = false;
+    double farRadiusSpeed_ = 0, farExactError_ = 0;
     // A turn computed directly at a dot and then rotated dot by dot, with
     // bounds that hold for every dot of it: |theta| only grows with the
     // dot number, and the bounds grow with |theta|, kappa and the turn's
@@ -572,7 +602,7 @@ private:
         double positionErrorPerRadius = 0, radiusErrorPerRadius = 0;
     } stretch_;
 
-    void startStretch(std::int64_t n, double theta)
+    [[gnu::noinline]] void startStretch(std::int64_t n, double theta)
     {
         Stretch& st = stretch_;
         ::sincos(theta + turn0_, &st.s, &st.c);

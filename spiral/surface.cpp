@@ -1,6 +1,7 @@
 #include "surface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace spiral {
@@ -44,12 +45,26 @@ void Surface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     const std::int64_t bottom = box.top + box.height;
     const std::int64_t firstRow = std::max<std::int64_t>(box.top, 0);
     const std::int64_t lastRow = std::min<std::int64_t>(bottom, kHeight);
+    // Every inner row paints the same pixels, so each after the first is
+    // copied from it: the library's copy moves wider words than the fill
+    // loop, and clearing the whole raster is most of a small drawing.
+    const std::int64_t from = std::max<std::int64_t>(box.left, 0);
+    const std::int64_t to = std::min<std::int64_t>(right, kWidth);
+    std::int64_t innerRow = -1;
     for (std::int64_t y = firstRow; y < lastRow; ++y) {
         const bool edgeRow = y == box.top || y == bottom - 1;
+        if (!edgeRow && innerRow >= 0) {
+            if (from < to)
+                std::memcpy(&pixels_[index(static_cast<int>(from), static_cast<int>(y))],
+                            &pixels_[index(static_cast<int>(from), static_cast<int>(innerRow))],
+                            static_cast<std::size_t>(to - from) * sizeof(Color));
+            continue;
+        }
         fillSpan(y, box.left, right, edgeRow ? pen_ : brush_);
         if (!edgeRow) {
             fillSpan(y, box.left, box.left + 1, pen_);
             fillSpan(y, right - 1, right, pen_);
+            innerRow = y;
         }
     }
 }
@@ -72,13 +87,22 @@ void Surface::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
     }
 }
 
+// Called once for every dot of a drawing, mostly with discs of a few
+// rows: the rows are clipped here rather than through fillSpan, and the
+// spans come straight from the shape's table.
 void Surface::fillShape(std::int64_t left, std::int64_t top, const EllipseShape& shape, Color c)
 {
     const std::int64_t firstRow = std::max<std::int64_t>(0, -top);
     const std::int64_t lastRow = std::min<std::int64_t>(shape.height(), kHeight - top);
-    for (std::int64_t j = firstRow; j < lastRow; ++j) {
+    if (firstRow >= lastRow || left >= kWidth || left + shape.width() <= 0)
+        return;
+    Color* line = pixels_.data() + (top + firstRow) * kWidth;
+    for (std::int64_t j = firstRow; j < lastRow; ++j, line += kWidth) {
         const Span s = shape.row(j);
-        fillSpan(top + j, left + s.from, left + s.to, c);
+        const std::int64_t from = std::max<std::int64_t>(left + s.from, 0);
+        const std::int64_t to = std::min<std::int64_t>(left + s.to, kWidth);
+        for (std::int64_t x = from; x < to; ++x)
+            line[x] = c;
     }
 }
 
