@@ -21,17 +21,33 @@ bool Application::notify(QObject* receiver, QEvent* event)
         }
     }
 
-    // Every error kind of the program derives from std::exception (through
-    // spiral::Exception); anything else the standard library throws, such as
-    // std::bad_alloc, is reported the same way rather than ending the program.
     try {
         return QApplication::notify(receiver, event);
     } catch (const spiral::Exception& e) {
-        reportError(e.message());  // whole, even past a NUL from an entry
+        reportError(e.message());
     } catch (const std::exception& e) {
         reportError(e.what());
     }
     return true;
+}
+
+void Application::runCommand(const std::function<void()>& command)
+{
+    // Every error kind of the program derives from std::exception (through
+    // spiral::Exception); anything else the standard library throws, such as
+    // std::bad_alloc, is reported the same way rather than ending the program.
+    auto* app = qobject_cast<Application*>(QCoreApplication::instance());
+    if (!app) {
+        command();  // no application object to report to
+        return;
+    }
+    try {
+        command();
+    } catch (const spiral::Exception& e) {
+        app->reportError(e.message());  // whole, even past a NUL from an entry
+    } catch (const std::exception& e) {
+        app->reportError(e.what());
+    }
 }
 
 void Application::reportError(const std::string& message)

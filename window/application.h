@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <functional>
 #include <string>
 
 class QMessageBox;
@@ -19,6 +20,14 @@ public:
     QString title() const { return title_; }
     void setTitle(const QString& title) { title_ = title; }
 
+    // Runs a command bound to an event and reports an error that escapes
+    // it. Commands run under this rather than leaving their errors to
+    // notify(): Qt's own code is built without exceptions, and an error
+    // unwinding through it skips its clean-up (leaked events, reference
+    // counts left raised).
+    static void runCommand(const std::function<void()>& command);
+
+    // The last resort, for an error thrown from any other event handler.
     bool notify(QObject* receiver, QEvent* event) override;
 
 protected:

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <limits>
 
+#include "application.h"
 #include "closebutton.h"
 #include "picture_file.h"
 #include "radiogroup.h"
@@ -195,12 +196,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
+    // The application object reports what escapes a command before it can
+    // reach Qt's code.
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { Application::runCommand([this] { Button1Click(Button1); }); });
+    connect(Button3, &QPushButton::clicked, this,
+            [this] { Application::runCommand([this] { Button3Click(Button3); }); });
     connect(RadioGroup1, &RadioGroup::itemIndexChanged, this,
-            [this] { RadioGroup1Click(RadioGroup1); });
+            [this] { Application::runCommand([this] { RadioGroup1Click(RadioGroup1); }); });
     connect(RadioGroup2, &RadioGroup::itemIndexChanged, this,
-            [this] { RadioGroup2Click(RadioGroup2); });
+            [this] { Application::runCommand([this] { RadioGroup2Click(RadioGroup2); }); });
 
     // The window is complete: draw the default spiral, which makes the surface.
     Button1Click(this);
