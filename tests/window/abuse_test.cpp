@@ -195,7 +195,7 @@ void AbuseTest::everyErrorKindIsReportedAndTheWindowCarriesOn_data()
 
     QTest::newRow("EZeroDivide, phi 0")  // 1 / tan 0
         << "Edit4" << "0" << "Button1" << "0 による浮動小数点数除算." << Leaves::White;
-    QTest::newRow("EInvalidOp, density 0")  // 0 / 0 for the angle step
+    QTest::newRow("EInvalidOp, density 0")  // the first dot's angle, 0 / 0
         << "Edit6" << "0" << "Button1" << "不正な浮動小数点数演算命令." << Leaves::White;
     QTest::newRow("EOverflow, choosing Bernoulli's with phi 180")
         << "Edit4" << "180" << "Bernoulli's" << "浮動小数点数のオーバーフロー." << Leaves::SomeDots;
