@@ -128,6 +128,16 @@ constexpr double kRunSpeedLimit = 0.25;
 // reference step can fault, and every relative radius bound above stays
 // below 2^-41 (so |rho_f| (1 + 2^-40) bounds |rho| too).
 constexpr double kFastRadiusLimit = 0x1p40;
+// Where the radius grows negative without end, dots are evaluated in
+// double up to this radius to show that they leave no mark and raise
+// nothing (see leavesNoMark), up to the dot whose position leaves the
+// 64-bit range. The relative bounds above do not depend on the radius's
+// size, and below it the reference radius cannot overflow; the
+// positions are checked against 2^63 there.
+constexpr double kWrapRadiusLimit = 0x1p64;
+// |x_r| below this rounds into the 64-bit range: 2^63 - 2^33, which also
+// leaves room for adding a 32-bit origin in int64 (mayTouch).
+constexpr double kSafePosition = 0x1p63 * (1 - 0x1p-30);
 constexpr double kFastExponentLimit = 700;
 // expl of anything up to this is finite: ln of the largest extended number
 // is 11356.523..., and exp(11356.5) is below 0.98 times that number.
@@ -327,6 +337,20 @@ public:
         // range for every dot before the bound, so none wraps around.
         noWrapBeforeBound_ = boundD * (1 + 0x1p-40) + reach + std::max(std::fabs(cx), std::fabs(cy)) < 0x1p31 - 2;
         farRunsPossible_ = noWrapBeforeBound_ && p.a != 0 && (!bernoulli_ || p.k * step_ > 0);
+
+        // The radius grows negative without end when a < 0 and it moves
+        // away from 0: every step of the reference radius is a monotonic
+        // rounding, so rho_r(n) does not increase with n, and once the loop
+        // has gone on after a dot it goes on after every later one; only
+        // an error ends it.
+        growsNegative_ = p.a < 0 && (bernoulli_ ? p.k * step_ > 0 : step_ > 0);
+        // Up to this radius no centre and no corner of a dot's box wraps
+        // around the 32-bit range (as noWrapBeforeBound_).
+        noWrapRadius_ = (0x1p31 - 2 - reach - std::max(std::fabs(cx), std::fabs(cy))) * (1 - 0x1p-39);
+        // A dot whose centre coordinate lies outside [-R, 500 + R] (and
+        // away from the wrap-around at 2^31) leaves no mark, whatever the
+        // other coordinate.
+        markReach_ = std::abs(static_cast<std::int64_t>(p.r)) + 2;
         farRadiusSpeed_ = stepBar_ * (bernoulli_ ? absK_ * boundAbove_ : absA_);
         farExactError_ = boundAbove_ * (radiusErrorExact(kExpArgumentSafe) + 4 * kUnitDouble);
     }
@@ -339,7 +363,7 @@ public:
                (p.drawMode == kFull || p.drawMode == kCut) && p.d != 0;
     }
 
-    FastDot dotFast(std::int64_t n)
+    FastDot dotFast(std::int64_t n, double radiusLimit = kFastRadiusLimit)
     {
         FastDot f;
         f.usable = false;
@@ -360,7 +384,7 @@ public:
         } else {
             f.rho = p_.a * f.theta;
         }
-        if (!(std::fabs(f.rho) <= kFastRadiusLimit))
+        if (!(std::fabs(f.rho) <= radiusLimit))
             return f;
 
         if (n == stretch_.n + 1 && stretch_.rotations < kRotationsPerTurn) {
@@ -527,6 +551,55 @@ public:
         return static_cast<std::int64_t>(limit * (1 - 0x1p-30));
     }
 
+    // Whether the reference raises nothing at dot n and its dot leaves no
+    // mark on the raster, from fast values that may have a radius up to
+    // kWrapRadiusLimit. Beyond 2^31 the centres wrap around the 32-bit
+    // range and may land anywhere, so each dot is looked at: the rounded
+    // position lies in [x_f - E, x_f + E] with E the position bound plus
+    // the rounding of x_f +- E to double (|x_f| 2^-50, and 2 more) when
+    // forming the interval. Both ends within kSafePosition of 0: neither
+    // rounding leaves the 64-bit range (every |x_f| + E here is below
+    // 2^64, so the conversions below are exact where they are used).
+    bool leavesNoMark(const FastDot& f) const
+    {
+        if (!f.usable)
+            return false;
+        const double ex = f.positionError + std::fabs(f.x) * 0x1p-50 + 2;
+        const double ey = f.positionError + std::fabs(f.y) * 0x1p-50 + 2;
+        if (!(std::fabs(f.x) + ex <= kSafePosition && std::fabs(f.y) + ey <= kSafePosition))
+            return false;
+        return !mayTouch(f.x - ex, f.x + ex, p_.cx, false) || !mayTouch(f.y - ey, f.y + ey, p_.cy, true);
+    }
+
+    bool growsNegative() const { return growsNegative_; }
+
+    // For a radius that grows negative without end (growsNegative): the
+    // number of dots after dot n (whose fast values are usable and after
+    // which the loop goes on) that certainly paint nothing and raise
+    // nothing; 0 when none can be shown. As in farRunAfter, |rho_r| only
+    // grows and moves at most Vr per dot while below S = noWrapRadius
+    // (Bernoulli's D |k| S, Archimedes's D |a|), so every |rho_r(n + j)|
+    // lies between rhoLow and rhoHigh; the run paints nothing when rhoLow
+    // lies beyond outsideRaster, and with rhoHigh below S no centre wraps
+    // and no rounding leaves the 64-bit range. The loop goes on by the
+    // monotonicity above.
+    std::int64_t negativeRunAfter(std::int64_t n, const FastDot& f) const
+    {
+        if (!growsNegative_ || !(noWrapRadius_ > 0))
+            return 0;
+        const double rhoLow = (std::fabs(f.rho) - f.radiusError) * (1 - 0x1p-40);
+        if (!(rhoLow > outsideRaster_))
+            return 0;
+        const double radiusSpeed = stepBar_ * (bernoulli_ ? absK_ * noWrapRadius_ : absA_);
+        const double rhoHighNow = std::fabs(f.rho) + f.radiusError +
+                                  noWrapRadius_ * (radiusErrorExact(kExpArgumentSafe) + 4 * kUnitDouble);
+        const double room = noWrapRadius_ - rhoHighNow;
+        if (!(room >= radiusSpeed))
+            return 0;
+        const double limit = std::min(static_cast<double>(kLastDot - 1 - n), room / radiusSpeed);
+        return static_cast<std::int64_t>(limit * (1 - 0x1p-30));
+    }
+
     // The number of dots after dot n (whose fast values are usable and
     // after which the loop goes on) that certainly paint nothing on the
     // raster, raise nothing and after which the loop goes on too; 0 when
@@ -588,6 +661,34 @@ private:
     // farRunAfter's per-drawing parts: whether the radius moves away from
     // 0 at all, its speed bound, the reference's radius error at B.
     bool farRunsPossible_ = false;
+    bool growsNegative_ = false;
+    double noWrapRadius_ = 0;
+    std::int64_t markReach_ = 0;
+
+    // Whether some rounded coordinate in [lo, hi] (before wrapping), put
+    // where the reference puts it (origin + X or origin - X, 32-bit
+    // wrapping), may give a box that touches the raster along that axis.
+    // The box's side along the axis is [c - |r|, c + |r|], which touches
+    // [0, 500) only for c in [-|r|, 500 + |r|); its corners wrap only for
+    // c within |r| of 2^31 (mod 2^32), and then its side may be anything.
+    bool mayTouch(double lo, double hi, std::int32_t origin, bool minus) const
+    {
+        constexpr std::int64_t kPeriod = std::int64_t{1} << 32;
+        constexpr std::int64_t kHalf = std::int64_t{1} << 31;
+        // Truncation and one more on each side cover floor and ceil.
+        const std::int64_t l = static_cast<std::int64_t>(lo) - 1;
+        const std::int64_t h = static_cast<std::int64_t>(hi) + 1;
+        if (h - l >= kHalf)
+            return true;
+        // The centres form [a, a + (h - l)], a in [-2^31, 2^31) after wrapping.
+        const std::int64_t first = minus ? origin - h : origin + l;
+        const std::int64_t a = ((first % kPeriod) + kPeriod + kHalf) % kPeriod - kHalf;
+        const std::int64_t b = a + (h - l);
+        const std::int64_t R = markReach_;
+        auto meets = [&](std::int64_t from, std::int64_t to) { return a <= to && b >= from; };
+        return meets(-R, Surface::kWidth + R) || meets(kPeriod - R, kPeriod + Surface::kWidth + R) ||
+               meets(kHalf - R, kHalf + R) || meets(-kHalf - R, -kHalf + R);
+    }
     double farRadiusSpeed_ = 0, farExactError_ = 0;
     // A turn computed directly at a dot and then rotated dot by dot, with
     // bounds that hold for every dot of it: |theta| only grows with the
@@ -618,25 +719,45 @@ private:
 };
 
 // The reference loop, for drawings the fast evaluation does not cover.
-void drawDotsStraight(DotSink& sink, const SpiralParams& p)
+void drawDotsStraight(DotSink& sink, const SpiralParams& p, std::int64_t& current)
 {
     double rho = 0;
     for (std::int64_t n = 0; continues(p, rho); ++n) {
+        current = n;
         const extended theta = angleOf(n, p.d);
         rho = radiusAt(p, theta, rho);
         sink.add(n, 1, dotCentre(p, theta, rho));
     }
 }
 
-void drawDotsFiltered(DotSink& sink, const SpiralParams& p, bool listed)
+void drawDotsFiltered(DotSink& sink, const SpiralParams& p, bool listed, std::int64_t& current)
 {
     if (!continues(p, 0.0))
         return;
     FastSpiral spiral(p);
     // prepareDrawing has made sure the loop ends by dot kLastDot, and
     // runAfter never runs past it.
+    // Without a listener, dots whose radius has grown negative beyond the
+    // usual fast range are looked at one by one in double, and only those
+    // that may leave a mark or raise go to the reference.
+    const bool wrapping = !listed && spiral.growsNegative();
     for (std::int64_t n = 0;;) {
-        const FastDot f = spiral.dotFast(n);
+        current = n;
+        const FastDot f = spiral.dotFast(n, wrapping ? kWrapRadiusLimit : kFastRadiusLimit);
+        if (wrapping && f.usable) {
+            if (spiral.leavesNoMark(f) && spiral.continuesAfter(n, f)) {
+                ++n;
+                continue;
+            }
+        }
+        if (wrapping && f.usable && !(std::fabs(f.rho) <= kFastRadiusLimit)) {
+            const FastSpiral::ExactDot exact = spiral.dotExact(n);
+            sink.add(n, 1, exact.centre);
+            if (!exact.continues)
+                return;
+            ++n;
+            continue;
+        }
         Point centre;
         bool more;
         const bool certain = spiral.centreOf(f, centre);
@@ -655,6 +776,10 @@ void drawDotsFiltered(DotSink& sink, const SpiralParams& p, bool listed)
                 n += far + 1;
                 continue;
             }
+            if (const std::int64_t far = spiral.negativeRunAfter(n, f); far > 0) {
+                n += far + 1;
+                continue;
+            }
         }
         const std::int64_t run = certain ? spiral.runAfter(n, f) : 0;
         if (run > 0)
@@ -665,19 +790,24 @@ void drawDotsFiltered(DotSink& sink, const SpiralParams& p, bool listed)
 
 }  // namespace
 
-void drawDotsFast(Surface& surface, const SpiralParams& p, DotListener* listener)
+void drawDotsFast(Surface& surface, const SpiralParams& p, DotListener* listener, std::int64_t* lastDot)
 {
     DotSink sink(surface, p, listener);
+    std::int64_t current = -1;
     try {
         if (FastSpiral::covers(p))
-            drawDotsFiltered(sink, p, listener != nullptr);
+            drawDotsFiltered(sink, p, listener != nullptr, current);
         else
-            drawDotsStraight(sink, p);
+            drawDotsStraight(sink, p, current);
     } catch (...) {
         sink.flush();
+        if (lastDot)
+            *lastDot = current;
         throw;
     }
     sink.flush();
+    if (lastDot)
+        *lastDot = current;
 }
 
 }  // namespace spiral

@@ -23,6 +23,10 @@ namespace spiral {
 // tells the listener, if any, of every dot in drawing order; consecutive
 // dots with one centre may come as one call. Each run of consecutive dots
 // with one centre is painted once.
-void drawDotsFast(Surface& surface, const SpiralParams& p, DotListener* listener);
+// When lastDot is given, it receives the number of the last dot the loop
+// looked at: the one that raised, or the one after which the loop ended.
+// (Without a listener, that is the only way to tell which dot raised.)
+void drawDotsFast(Surface& surface, const SpiralParams& p, DotListener* listener,
+                  std::int64_t* lastDot = nullptr);
 
 }  // namespace spiral

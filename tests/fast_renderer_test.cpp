@@ -18,6 +18,7 @@
 
 #include "entry_integer.h"
 #include "errors.h"
+#include "fast_renderer.h"
 #include "renderer.h"
 #include "spiral_setup.h"
 
@@ -598,4 +599,131 @@ TEST(FastRenderer, RandomParameterSetsDrawTheSame)
         }
     }
     std::cout << "[ dots     ] " << dots << std::endl;
+}
+
+// ---------------------------------------------------------------------------
+// Radii that grow negative without end
+
+namespace {
+
+struct RunawayOutcome {
+    Surface surface;
+    std::string error;
+    std::int64_t lastDot = -1;  // the dot that raised, or the last one drawn
+};
+
+// The reference with every dot listed: the dot that raises is the one
+// after the last listed.
+RunawayOutcome drawReference(const Case& c, const Surface& start)
+{
+    RunawayOutcome out{start, {}, -1};
+    DotLog log;
+    try {
+        drawSpiralReference(out.surface, c.texts, c.spiralType, c.drawMode, &log);
+        out.lastDot = log.records.empty() ? -1 : log.records.back().n;
+    } catch (const Exception& e) {
+        out.error = std::string(typeid(e).name()) + ": " + e.what();
+        out.lastDot = static_cast<std::int64_t>(log.records.size());
+    }
+    for (std::size_t i = 0; i < log.records.size(); ++i)
+        EXPECT_EQ(static_cast<std::int64_t>(i), log.records[i].n);
+    return out;
+}
+
+// The fast loop as the draw command runs it without a listener, telling
+// which dot it stopped at.
+RunawayOutcome drawFastUnlisted(const Case& c, const Surface& start)
+{
+    RunawayOutcome out{start, {}, -1};
+    try {
+        const ExtendedRules rules;
+        const SpiralParams p = prepareDrawing(out.surface, c.texts, c.spiralType, c.drawMode);
+        drawDotsFast(out.surface, p, nullptr, &out.lastDot);
+    } catch (const Exception& e) {
+        out.error = std::string(typeid(e).name()) + ": " + e.what();
+        // Raised before the loop (a refusal): no dot was listed, as for
+        // the reference.
+        if (out.lastDot < 0)
+            out.lastDot = 0;
+    }
+    return out;
+}
+
+// Returns the reference's error.
+std::string expectSameRunaway(const Case& c)
+{
+    SCOPED_TRACE(describe(c));
+    Surface start;
+    start.setBrushColor(0x123456);
+    start.Rectangle(-10, -10, 600, 600);  // so that the clearing shows
+    const RunawayOutcome reference = drawReference(c, start);
+    const RunawayOutcome fast = drawFastUnlisted(c, start);
+    EXPECT_EQ(reference.error, fast.error);
+    EXPECT_EQ(reference.lastDot, fast.lastDot);
+    EXPECT_TRUE(reference.surface == fast.surface);
+    return reference.error;
+}
+
+}  // namespace
+
+// a < 0 with the radius moving away from 0: the loop never reaches its
+// bound and ends at the first dot whose x, or else y, rounds outside the
+// 64-bit range (or whose radius overflows first). Without a listener the
+// fast loop passes over the dots in between; it must raise at that dot.
+// Densities are chosen so that the reference stays within a second.
+TEST(FastRenderer, RunawayRadiusRaisesAtTheSameDotWithoutAListener)
+{
+    const Case rows[] = {
+        // k = 5.67: near dot 420,000
+        {{"3", "1000", "0", "500", "500", "10", "-8", "1"}, kBernoulli, kCut},
+        {{"3", "300", "45", "500", "500", "20", "-1", "3"}, kBernoulli, kFull},
+        // |a| = 2^31 - 1, k = 11.4: the radius starts far off the raster
+        {{"7", "3000", "-30", "500", "500", "5", "-2147483647", "1"}, kBernoulli, kCut},
+        // k < 0 with a negative density
+        {{"5", "-800", "200", "-400", "300", "170", "-13", "4"}, kBernoulli, kFull},
+        // wide dots: wrapped centres more often reach the raster
+        {{"201", "300", "7", "500", "500", "8", "-3", "1"}, kBernoulli, kCut},
+        {{"-401", "200", "91", "1000", "20", "12", "-5", "7"}, kBernoulli, kFull},
+        // the radius overflows at dot 1 (k is huge): EOverflow, not a position
+        {{"3", "1", "0", "500", "500", "-180", "-8", "1"}, kBernoulli, kCut},
+        {{"3", "1", "0", "500", "500", "360", "-8", "1"}, kBernoulli, kFull},
+        // the earlier small case, now unlisted
+        {{"3", "1", "0", "500", "500", "45", "-5", "2"}, kBernoulli, kCut},
+    };
+    for (const Case& c : rows)
+        EXPECT_NE("", expectSameRunaway(c)) << describe(c);
+}
+
+// Random runaway drawings, small enough for the reference; the seed is
+// printed so that a failure can be replayed.
+TEST(FastRenderer, RandomRunawayRadiiRaiseAtTheSameDot)
+{
+    const std::uint64_t seed = testSeed();
+    std::cout << "[ seed     ] VOLUTRA_TEST_SEED=" << seed << std::endl;
+    RecordProperty("seed", std::to_string(seed));
+    std::mt19937_64 random(seed);
+    auto pick = [&](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
+    };
+    for (int i = 0; i < 12; ++i) {
+        // phi in 3..40 or 140..177 with the density's sign to match, so
+        // that the radius grows; the density keeps the dots below ~150,000.
+        const bool forward = pick(0, 1) == 1;
+        const std::int64_t phi = forward ? pick(3, 40) : pick(140, 177);
+        const double k = std::fabs(1 / std::tan(static_cast<double>(phi) * std::numbers::pi / 180));
+        const std::int64_t num = -pick(1, 1000000), den = pick(1, 1000);
+        const double turns = std::log(0x1p63 * static_cast<double>(den) / static_cast<double>(-num)) / k;
+        const std::int64_t most = std::max<std::int64_t>(1, static_cast<std::int64_t>(150000 * std::numbers::pi / 180 / turns));
+        const std::int64_t density = pick(1, most) * (forward ? 1 : -1);
+        const Case c{{std::to_string(pick(-40, 40)), std::to_string(density), std::to_string(pick(-720, 720)),
+                      std::to_string(pick(-1000, 1000)), std::to_string(pick(-1000, 1000)), std::to_string(phi),
+                      std::to_string(num), std::to_string(den)},
+                     kBernoulli,
+                     static_cast<int>(pick(0, 1)) == 0 ? kFull : kCut};
+        expectSameRunaway(c);
+        if (HasFailure()) {
+            std::cout << "failed at case " << i << " of seed " << seed << std::endl;
+            break;
+        }
+    }
 }
