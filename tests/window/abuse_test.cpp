@@ -434,8 +434,9 @@ void AbuseTest::thousandAlternatingClicksEndLikeAFreshDrawing()
         QVERIFY(group->button(group->ItemIndex())->isChecked());
         QVERIFY(!group->button(1 - group->ItemIndex())->isChecked());
     }
+    QCOMPARE(form->Edit3->text(), QStringLiteral("7"));
     spiral::SpiralTexts texts;
-    texts.dotSize = "7";
+    texts.dotSize = form->Edit3->text().toStdString();
     QVERIFY(form->Image1->surface() == drawn(texts, spiralType, drawMode));
     QVERIFY(app().boxes.empty());
     QVERIFY(!QApplication::overrideCursor());
