@@ -15,6 +15,12 @@ TEST(ErrorKinds, CarryTheirMessages)
     EXPECT_STREQ("ストリームへの書き込みエラー", spiral::EWriteError().what());
 }
 
+TEST(ErrorKinds, KeepTheWholeMessagePastANul)
+{
+    const std::string text("5\0x", 3);
+    EXPECT_EQ("'" + text + "' は整数ではありません", spiral::EConvertError(text).message());
+}
+
 TEST(ErrorBoxText, AddsFullStopAfterCharactersAboveIt)
 {
     EXPECT_EQ("'abc' は整数ではありません.", errorBoxText(spiral::EConvertError("abc").what()));

@@ -244,13 +244,14 @@ TEST_F(PictureFile, CreateFailuresKeepTheOldPictureAndLeaveNoStrayFile)
         (dir_ / "folder").string(),               // a folder's name
         (dir_ / "old.bmp" / "x.bmp").string(),    // a file used as a folder
         (dir_ / "folder/").string(),
+        (dir_ / "old.bmp").string() + std::string("\0x", 2),  // the system would stop at the NUL
     };
     for (const std::string& name : cases) {
         try {
             savePicture(marked(), name);
             ADD_FAILURE() << "saved to '" << name << "'";
         } catch (const EFCreateError& e) {
-            EXPECT_EQ("ファイル " + name + " を作成できません", e.what());
+            EXPECT_EQ("ファイル " + name + " を作成できません", e.message());
         }
     }
     const auto old = readFile(dir_ / "old.bmp");
