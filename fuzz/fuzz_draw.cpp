@@ -8,10 +8,10 @@
 // Then, for drawings of a few dots (a listener is told of every dot, so a
 // drawing of millions of dots costs millions of calls there), the same
 // drawing with a listener must end and paint the same, with the dots
-// numbered 0, 1, 2, ... without gaps; and where the straightforward loop
-// is cheap too, drawSpiralReference must end the same way (same error and
-// message, or none), paint the same pixels and report the same centres in
-// the same order.
+// numbered 0, 1, 2, ... without gaps; and drawSpiralReference, the
+// straightforward loop, must end the same way (same error and message, or
+// none), paint the same pixels and report the same centres in the same
+// order.
 //
 // Input, in lines: the spiral type, the draw mode (each a decimal int),
 // then the texts in the order of SpiralTexts: dot size, density, theta,
@@ -39,22 +39,19 @@
 
 namespace {
 
-// The straightforward loop costs a few microseconds a dot with the
-// sanitizers, and paints every pixel of every dot's box; it runs alongside
-// only while both stay small enough to keep the fuzzer quick.
+// With the sanitizers the straightforward loop costs a few microseconds a
+// dot, and every loop paints each dot's box anew; the dots are followed and
+// compared only while that stays cheap enough to keep the fuzzer quick.
 constexpr std::int64_t kMostDotsCompared = 20000;
 constexpr std::int64_t kMostPixelsCompared = 20'000'000;
 
-// Whether the reference loop is cheap enough for a drawing of `dots` dots
-// with the dot size in `dotSize`.
-bool worthComparing(std::int64_t dots, const std::string& dotSize)
+// How many dots of the size in `dotSize` are followed.
+std::int64_t dotsToFollow(const std::string& dotSize)
 {
-    if (dots > kMostDotsCompared)
-        return false;
     const std::int64_t side = std::llabs(spiral::tryEntryInteger(dotSize).value_or(0)) + 1;
     const std::int64_t boxPixels =
         std::min<std::int64_t>(side * side, spiral::Surface::kWidth * spiral::Surface::kHeight);
-    return dots * boxPixels <= kMostPixelsCompared;
+    return std::clamp<std::int64_t>(kMostPixelsCompared / boxPixels, 1, kMostDotsCompared);
 }
 
 std::string_view takeLine(std::string_view& input)
@@ -87,22 +84,24 @@ struct Run {
     bool operator==(const Run&) const = default;
 };
 
-// Thrown by the listener to stop a drawing with more dots than compared.
+// Thrown by the listener to stop a drawing with more dots than followed.
 struct TooManyDots {};
 
 // Checks that the dots come numbered from 0 in one unbroken run, and keeps
 // their centres with consecutive equal ones merged, so a loop that reports
 // dot by dot and one that reports runs can be compared. Stops the drawing
-// past kMostDotsCompared dots.
+// past `most` dots.
 class DotRecorder : public spiral::DotListener {
 public:
+    explicit DotRecorder(std::int64_t most) : most_(most) {}
+
     void dots(std::int32_t firstN, std::int64_t count, spiral::Point centre) override
     {
         if (firstN != total_ || count < 1)
             fail("dots " + std::to_string(firstN) + "..+" + std::to_string(count) +
                  " reported after " + std::to_string(total_));
         total_ += count;
-        if (total_ > kMostDotsCompared)
+        if (total_ > most_)
             throw TooManyDots{};
         if (!runs_.empty() && runs_.back().centre == centre)
             runs_.back().count += count;
@@ -113,6 +112,7 @@ public:
     const std::vector<Run>& runs() const { return runs_; }
 
 private:
+    std::int64_t most_;
     std::int64_t total_ = 0;
     std::vector<Run> runs_;
 };
@@ -170,8 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         outcomeOf([&] { spiral::drawSpiral(surface, texts, *spiralType, *drawMode); });
     touchEveryPixel(surface);
 
+    const std::int64_t most = dotsToFollow(texts.dotSize);
     spiral::Surface listened;
-    DotRecorder dots;
+    DotRecorder dots(most);
     const std::optional<std::string> listenedOutcome =
         outcomeOf([&] { spiral::drawSpiral(listened, texts, *spiralType, *drawMode, &dots); });
     if (!listenedOutcome)
@@ -182,30 +183,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(listened == surface))
         fail("drawSpiral painted other pixels with a listener");
 
-    if (worthComparing(dots.total(), texts.dotSize)) {
-        spiral::Surface reference;
-        DotRecorder referenceDots;
-        const std::optional<std::string> referenceOutcome = outcomeOf([&] {
-            spiral::drawSpiralReference(reference, texts, *spiralType, *drawMode, &referenceDots);
-        });
-        if (referenceOutcome != outcome)
-            fail("drawSpiral ended with \"" + *outcome + "\", the reference loop with \"" +
-                 referenceOutcome.value_or("more dots") + "\"");
-        const std::vector<Run>& fast = dots.runs();
-        const std::vector<Run>& slow = referenceDots.runs();
-        for (std::size_t i = 0; i < fast.size() || i < slow.size(); ++i) {
-            const auto describe = [](const std::vector<Run>& runs, std::size_t i) {
-                return i < runs.size() ? std::to_string(runs[i].count) + " dots at (" +
-                                             std::to_string(runs[i].centre.x) + ", " +
-                                             std::to_string(runs[i].centre.y) + ")"
-                                       : std::string("nothing");
-            };
-            if (i >= fast.size() || i >= slow.size() || !(fast[i] == slow[i]))
-                fail("run " + std::to_string(i) + " of one centre: drawSpiral " +
-                     describe(fast, i) + ", the reference loop " + describe(slow, i));
-        }
-        if (!(surface == reference))
-            fail("drawSpiral painted other pixels than the reference loop");
+    // The straightforward loop, as far as the listener follows it.
+    spiral::Surface reference;
+    DotRecorder referenceDots(most);
+    const std::optional<std::string> referenceOutcome = outcomeOf([&] {
+        spiral::drawSpiralReference(reference, texts, *spiralType, *drawMode, &referenceDots);
+    });
+    if (referenceOutcome != outcome)
+        fail("drawSpiral ended with \"" + *outcome + "\", the reference loop with \"" +
+             referenceOutcome.value_or("more dots") + "\"");
+    const std::vector<Run>& fast = dots.runs();
+    const std::vector<Run>& slow = referenceDots.runs();
+    for (std::size_t i = 0; i < fast.size() || i < slow.size(); ++i) {
+        const auto describe = [](const std::vector<Run>& runs, std::size_t i) {
+            return i < runs.size() ? std::to_string(runs[i].count) + " dots at (" +
+                                         std::to_string(runs[i].centre.x) + ", " +
+                                         std::to_string(runs[i].centre.y) + ")"
+                                   : std::string("nothing");
+        };
+        if (i >= fast.size() || i >= slow.size() || !(fast[i] == slow[i]))
+            fail("run " + std::to_string(i) + " of one centre: drawSpiral " +
+                 describe(fast, i) + ", the reference loop " + describe(slow, i));
     }
+    if (!(surface == reference))
+        fail("drawSpiral painted other pixels than the reference loop");
     return 0;
 }
