@@ -351,6 +351,16 @@ public:
         // away from the wrap-around at 2^31) leaves no mark, whatever the
         // other coordinate.
         markReach_ = std::abs(static_cast<std::int64_t>(p.r)) + 2;
+
+        // Radii up to this leave farRunAfter and negativeRunAfter nothing to
+        // pass over: rhoLow is then at most outsideRaster, and farRunAfter
+        // finds no room below insideRaster when that is not positive.
+        if (farRunsPossible_ && insideRaster_ > 0)
+            plainRadiusLimit_ = -1;
+        else if (farRunsPossible_ || growsNegative_)
+            plainRadiusLimit_ = outsideRaster_;
+        else
+            plainRadiusLimit_ = std::numeric_limits<double>::infinity();
         farRadiusSpeed_ = stepBar_ * (bernoulli_ ? absK_ * boundAbove_ : absA_);
         farExactError_ = boundAbove_ * (radiusErrorExact(kExpArgumentSafe) + 4 * kUnitDouble);
     }
@@ -410,6 +420,65 @@ public:
         f.radiusError = f.rhoHat * stretch_.radiusErrorPerRadius;
         f.usable = true;
         return f;
+    }
+
+    // Dots n, n + 1, ... of the current stretch, as long as each is the
+    // plain case: usable, its centre settled, the loop certainly going on
+    // after it, and no run of any kind possible after it (runAfter,
+    // farRunAfter and negativeRunAfter would all answer 0, by the same
+    // tests). Each goes to the sink, and `current` follows. Returns the
+    // first dot not taken, whose turn is not yet computed, for the
+    // general path. The same arithmetic as dotFast, centreOf and
+    // continuesAfter, kept in registers: it is most of a default drawing.
+    std::int64_t plainDots(std::int64_t n, DotSink& sink, std::int64_t& current)
+    {
+        if (p_.a == 0)
+            return n;  // dotFast's own case for Bernoulli's
+        double c = stretch_.c, s = stretch_.s;
+        int rotations = stretch_.rotations;
+        std::int64_t last = stretch_.n;
+        const double perPosition = stretch_.positionErrorPerRadius;
+        const double perRadius = stretch_.radiusErrorPerRadius;
+        for (; n == last + 1 && rotations < kRotationsPerTurn; ++n) {
+            const double theta = static_cast<double>(n) * step_;
+            double rho;
+            if (bernoulli_) {
+                const double exponent = p_.k * theta;
+                if (!(std::fabs(exponent) <= kFastExponentLimit))
+                    break;
+                rho = p_.a * std::exp(exponent);
+            } else {
+                rho = p_.a * theta;
+            }
+            const double absRho = std::fabs(rho);
+            if (!(absRho <= kFastRadiusLimit && absRho <= plainRadiusLimit_))
+                break;
+            const double cn = c * rotationC_ - s * rotationS_;
+            const double sn = c * rotationS_ + s * rotationC_;
+            const double x = cn * rho, y = sn * rho;
+            const double rhoHat = absRho * (1 + 0x1p-40);
+            const double e = rhoHat * perPosition + kDecisionSlack;
+            const double radiusError = rhoHat * perRadius;
+            const double rx = nearestInteger(x), ry = nearestInteger(y);
+            const bool clear = (x - (rx - 0.5) > e) & ((rx + 0.5) - x > e) & (y - (ry - 0.5) > e) &
+                               ((ry + 0.5) - y > e) & (rho + radiusError < boundBelow_);
+            const double rhoBar = rhoHat + 2;
+            const double speed = bernoulli_ ? stepBar_ * rhoBar * (1 + absK_) : stepBar_ * (absA_ + rhoBar);
+            if (!(clear && !(speed < kRunSpeedLimit)))
+                break;
+            c = cn;
+            s = sn;
+            ++rotations;
+            last = n;
+            current = n;
+            sink.add(n, 1, {wrapAdd(p_.cx, low32(static_cast<std::int64_t>(rx))),
+                            wrapSub(p_.cy, low32(static_cast<std::int64_t>(ry)))});
+        }
+        stretch_.c = c;
+        stretch_.s = s;
+        stretch_.rotations = rotations;
+        stretch_.n = last;
+        return n;
     }
 
     struct ExactDot {
@@ -663,6 +732,7 @@ private:
     bool farRunsPossible_ = false;
     bool growsNegative_ = false;
     double noWrapRadius_ = 0;
+    double plainRadiusLimit_ = -1;  // see plainDots
     std::int64_t markReach_ = 0;
 
     // Whether some rounded coordinate in [lo, hi] (before wrapping), put
@@ -742,6 +812,8 @@ void drawDotsFiltered(DotSink& sink, const SpiralParams& p, bool listed, std::in
     // that may leave a mark or raise go to the reference.
     const bool wrapping = !listed && spiral.growsNegative();
     for (std::int64_t n = 0;;) {
+        if (!wrapping)
+            n = spiral.plainDots(n, sink, current);
         current = n;
         const FastDot f = spiral.dotFast(n, wrapping ? kWrapRadiusLimit : kFastRadiusLimit);
         if (wrapping && f.usable) {
