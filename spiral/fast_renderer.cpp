@@ -439,31 +439,39 @@ public:
         std::int64_t last = stretch_.n;
         const double perPosition = stretch_.positionErrorPerRadius;
         const double perRadius = stretch_.radiusErrorPerRadius;
+        // Painting stores through a pointer the compiler cannot tell from
+        // these, so they are read once here.
+        const double a = p_.a, k = p_.k, step = step_, rotationC = rotationC_, rotationS = rotationS_;
+        const double radiusLimit = std::min(kFastRadiusLimit, plainRadiusLimit_), bound = boundBelow_;
+        const double stepBar = stepBar_, absA = absA_, absK = absK_;
+        const std::int32_t cx = p_.cx, cy = p_.cy;
+        const bool bernoulli = bernoulli_;
         for (; n == last + 1 && rotations < kRotationsPerTurn; ++n) {
-            const double theta = static_cast<double>(n) * step_;
+            const double theta = static_cast<double>(n) * step;
             double rho;
-            if (bernoulli_) {
-                const double exponent = p_.k * theta;
+            if (bernoulli) {
+                const double exponent = k * theta;
                 if (!(std::fabs(exponent) <= kFastExponentLimit))
                     break;
-                rho = p_.a * std::exp(exponent);
+                rho = a * std::exp(exponent);
             } else {
-                rho = p_.a * theta;
+                rho = a * theta;
             }
             const double absRho = std::fabs(rho);
-            if (!(absRho <= kFastRadiusLimit && absRho <= plainRadiusLimit_))
+            if (!(absRho <= radiusLimit))
                 break;
-            const double cn = c * rotationC_ - s * rotationS_;
-            const double sn = c * rotationS_ + s * rotationC_;
+            const double cn = c * rotationC - s * rotationS;
+            const double sn = c * rotationS + s * rotationC;
             const double x = cn * rho, y = sn * rho;
             const double rhoHat = absRho * (1 + 0x1p-40);
             const double e = rhoHat * perPosition + kDecisionSlack;
             const double radiusError = rhoHat * perRadius;
             const double rx = nearestInteger(x), ry = nearestInteger(y);
             const bool clear = (x - (rx - 0.5) > e) & ((rx + 0.5) - x > e) & (y - (ry - 0.5) > e) &
-                               ((ry + 0.5) - y > e) & (rho + radiusError < boundBelow_);
+                               ((ry + 0.5) - y > e) & (rho + radiusError < bound);
             const double rhoBar = rhoHat + 2;
-            const double speed = bernoulli_ ? stepBar_ * rhoBar * (1 + absK_) : stepBar_ * (absA_ + rhoBar);
+            // runAfter's speed bound, the same roundings in the same order.
+            const double speed = bernoulli ? stepBar * rhoBar * (1 + absK) : stepBar * (absA + rhoBar);
             if (!(clear && !(speed < kRunSpeedLimit)))
                 break;
             c = cn;
@@ -471,8 +479,8 @@ public:
             ++rotations;
             last = n;
             current = n;
-            sink.add(n, 1, {wrapAdd(p_.cx, low32(static_cast<std::int64_t>(rx))),
-                            wrapSub(p_.cy, low32(static_cast<std::int64_t>(ry)))});
+            sink.add(n, 1, {wrapAdd(cx, low32(static_cast<std::int64_t>(rx))),
+                            wrapSub(cy, low32(static_cast<std::int64_t>(ry)))});
         }
         stretch_.c = c;
         stretch_.s = s;

@@ -87,23 +87,4 @@ void Surface::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
     }
 }
 
-// Called once for every dot of a drawing, mostly with discs of a few
-// rows: the rows are clipped here rather than through fillSpan, and the
-// spans come straight from the shape's table.
-void Surface::fillShape(std::int64_t left, std::int64_t top, const EllipseShape& shape, Color c)
-{
-    const std::int64_t firstRow = std::max<std::int64_t>(0, -top);
-    const std::int64_t lastRow = std::min<std::int64_t>(shape.height(), kHeight - top);
-    if (firstRow >= lastRow || left >= kWidth || left + shape.width() <= 0)
-        return;
-    Color* line = pixels_.data() + (top + firstRow) * kWidth;
-    for (std::int64_t j = firstRow; j < lastRow; ++j, line += kWidth) {
-        const Span s = shape.row(j);
-        const std::int64_t from = std::max<std::int64_t>(left + s.from, 0);
-        const std::int64_t to = std::min<std::int64_t>(left + s.to, kWidth);
-        for (std::int64_t x = from; x < to; ++x)
-            line[x] = c;
-    }
-}
-
 }  // namespace spiral

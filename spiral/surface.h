@@ -44,7 +44,24 @@ public:
 
     // Paints `shape` with its box's top-left corner at (left, top), every
     // pixel in colour c: what Ellipse paints when pen and brush are both c.
-    void fillShape(std::int64_t left, std::int64_t top, const EllipseShape& shape, Color c);
+    // Inline: the draw command calls it once for every dot, mostly with
+    // discs of a few rows, so the rows are clipped here rather than
+    // through fillSpan and the spans come straight from the shape's table.
+    void fillShape(std::int64_t left, std::int64_t top, const EllipseShape& shape, Color c)
+    {
+        const std::int64_t firstRow = top < 0 ? -top : 0;
+        const std::int64_t lastRow = shape.height() < kHeight - top ? shape.height() : kHeight - top;
+        if (firstRow >= lastRow || left >= kWidth || left + shape.width() <= 0)
+            return;
+        Color* line = pixels_.data() + (top + firstRow) * kWidth;
+        for (std::int64_t j = firstRow; j < lastRow; ++j, line += kWidth) {
+            const Span s = shape.row(j);
+            const std::int64_t from = left + s.from > 0 ? left + s.from : 0;
+            const std::int64_t to = left + s.to < kWidth ? left + s.to : kWidth;
+            for (std::int64_t x = from; x < to; ++x)
+                line[x] = c;
+        }
+    }
 
 private:
     static std::size_t index(int x, int y)
