@@ -650,6 +650,62 @@ public:
 
     bool growsNegative() const { return growsNegative_; }
 
+    // Dots n, n + 1, ... of the current stretch, for a radius that grows
+    // negative without end and no listener, as long as each certainly
+    // leaves no mark, raises nothing and is followed by another: the same
+    // arithmetic and tests as dotFast, leavesNoMark and continuesAfter,
+    // kept in registers. Nothing goes to the sink (nothing is painted);
+    // `current` follows. Returns the first dot not taken, whose turn is
+    // not yet computed.
+    std::int64_t silentDots(std::int64_t n, std::int64_t& current)
+    {
+        if (p_.a == 0)
+            return n;
+        double c = stretch_.c, s = stretch_.s;
+        int rotations = stretch_.rotations;
+        std::int64_t last = stretch_.n;
+        const double perPosition = stretch_.positionErrorPerRadius;
+        const double perRadius = stretch_.radiusErrorPerRadius;
+        const double a = p_.a, k = p_.k, step = step_, rotationC = rotationC_, rotationS = rotationS_;
+        const bool bernoulli = bernoulli_;
+        for (; n == last + 1 && rotations < kRotationsPerTurn; ++n) {
+            const double theta = static_cast<double>(n) * step;
+            double rho;
+            if (bernoulli) {
+                const double exponent = k * theta;
+                if (!(std::fabs(exponent) <= kFastExponentLimit))
+                    break;
+                rho = a * std::exp(exponent);
+            } else {
+                rho = a * theta;
+            }
+            if (!(std::fabs(rho) <= kWrapRadiusLimit))
+                break;
+            FastDot f;
+            f.usable = true;
+            f.rho = rho;
+            f.c = c * rotationC - s * rotationS;
+            f.s = c * rotationS + s * rotationC;
+            f.x = f.c * rho;
+            f.y = f.s * rho;
+            f.rhoHat = std::fabs(rho) * (1 + 0x1p-40);
+            f.positionError = f.rhoHat * perPosition + kDecisionSlack;
+            f.radiusError = f.rhoHat * perRadius;
+            if (!(f.rho + f.radiusError < boundBelow_ && leavesNoMark(f)))
+                break;
+            c = f.c;
+            s = f.s;
+            ++rotations;
+            last = n;
+            current = n;
+        }
+        stretch_.c = c;
+        stretch_.s = s;
+        stretch_.rotations = rotations;
+        stretch_.n = last;
+        return n;
+    }
+
     // For a radius that grows negative without end (growsNegative): the
     // number of dots after dot n (whose fast values are usable and after
     // which the loop goes on) that certainly paint nothing and raise
@@ -820,8 +876,7 @@ void drawDotsFiltered(DotSink& sink, const SpiralParams& p, bool listed, std::in
     // that may leave a mark or raise go to the reference.
     const bool wrapping = !listed && spiral.growsNegative();
     for (std::int64_t n = 0;;) {
-        if (!wrapping)
-            n = spiral.plainDots(n, sink, current);
+        n = wrapping ? spiral.silentDots(n, current) : spiral.plainDots(n, sink, current);
         current = n;
         const FastDot f = spiral.dotFast(n, wrapping ? kWrapRadiusLimit : kFastRadiusLimit);
         if (wrapping && f.usable) {
