@@ -67,6 +67,26 @@ void drawOnce(benchmark::State& state, bool fast, SpiralTexts texts, int spiralT
         static_cast<double>(dots), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// A Bernoulli spiral with a < 0: the radius grows negative until a
+// position no longer fits 64 bits, and the draw command raises EInvalidOp
+// at that dot; nothing lists the dots, as in the window.
+void drawRunaway(benchmark::State& state, SpiralTexts texts)
+{
+    Surface surface;
+    bool raised = false;
+    for (auto _ : state) {
+        try {
+            spiral::drawSpiral(surface, texts, spiral::kBernoulli, spiral::kCut);
+        } catch (const spiral::Exception&) {
+            raised = true;
+        }
+        benchmark::DoNotOptimize(surface.bits());
+        benchmark::ClobberMemory();
+    }
+    if (!raised)
+        state.SkipWithError("the drawing did not raise");
+}
+
 // Keeps each benchmark's processor time per draw (the median when
 // repeated) for the table, and shows the usual console output meanwhile.
 class TableReporter : public benchmark::ConsoleReporter {
@@ -171,6 +191,20 @@ int main(int argc, char** argv)
         }
     }
 
+    // The densities where the error comes before dot 2^31 - 1 (above
+    // about 4,640 the drawing is refused before any dot).
+    const std::vector<std::string> runawayDensities = {"1000", "4600"};
+    for (const std::string& density : runawayDensities) {
+        SpiralTexts texts;
+        texts.density = density;
+        texts.scaleNum = "-8";
+        benchmark::RegisterBenchmark(("runaway/bernoulli_cut/scale:-8/density:" + density).c_str(), drawRunaway, texts)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+    }
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -193,5 +227,9 @@ int main(int argc, char** argv)
                     formatTime(reference).c_str(), formatPerDot(reference, dots[i]).c_str(),
                     formatTime(fast).c_str(), formatPerDot(fast, dots[i]).c_str(), speedUp);
     }
+    std::printf("\n%-34s %12s\n", "a = -8, until EInvalidOp", "fast");
+    for (const std::string& density : runawayDensities)
+        std::printf("%-34s %12s\n", ("Bernoulli's cut, density " + density).c_str(),
+                    formatTime(reporter.seconds("runaway/bernoulli_cut/scale:-8/density:" + density)).c_str());
     return 0;
 }
