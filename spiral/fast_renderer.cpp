@@ -650,6 +650,57 @@ public:
 
     bool growsNegative() const { return growsNegative_; }
 
+    // For Bernoulli's radius growing negative without end: the number of
+    // dots after dot n (whose fast values are usable, which leaves no mark
+    // and after which the loop goes on) that certainly leave no mark and
+    // raise nothing either; 0 when none can be shown.
+    //
+    // Over dots n + j, 0 <= j <= m, with |k| D m <= 2^-10 and D m <= 1/2,
+    // |rho| grows by a factor below 1 + 2^-9, so rhoBar = rhoHat (1 + 2^-9)
+    // and thetaBar = |theta| + 1 hold, and runAfter's Taylor bound gives
+    // every x_r(n + j) in x_f + j s_x +- (E0 + j slopeError + j^2 A / 2);
+    // all of them lie in the one interval from x_f + min(0, m s_x) - W_m
+    // to x_f + max(0, m s_x) + W_m. When that interval (widened by the
+    // roundings of its ends, a few v of its magnitudes, and 2) cannot put a
+    // centre where the dot touches the raster (mayTouch), no dot of the
+    // run leaves a mark; the same for y, and either axis will do. With
+    // rhoBar (1 + 2^-30) below kSafePosition no position leaves the 64-bit
+    // range, and the loop goes on by monotonicity.
+    std::int64_t silentRunAfter(std::int64_t n, const FastDot& f) const
+    {
+        if (!bernoulli_ || !growsNegative_)
+            return 0;
+        const double most = std::floor(std::min({static_cast<double>(kLastDot - 1 - n),
+                                                 0x1p-10 / (absK_ * stepBar_), 0.5 / stepBar_}));
+        const double rhoBar = f.rhoHat * (1 + 0x1p-9);
+        const double kappa = absK_ * (f.absTheta + 1);
+        if (!(most >= 1 && rhoBar * (1 + 0x1p-30) <= kSafePosition && kappa <= kFastExponentLimit))
+            return 0;
+        const double grow = 1 + absK_;
+        const double speed = stepBar_ * rhoBar * grow;
+        const double bend = speed * stepBar_ * grow;
+        const double error = positionErrorFast(f.rhoHat, f.turnError, f.kappa) +
+                             positionErrorExact(rhoBar, f.absTheta + 1, absTheta0_, kappa) + kDecisionSlack;
+        const double slopeError = speed * (f.turnError + radiusErrorFast(f.kappa) + 7 * kUnitDouble);
+        const double rhoTheta = p_.k * f.rho;
+        const double slopeX = step_ * (rhoTheta * f.c - f.rho * f.s);
+        const double slopeY = step_ * (rhoTheta * f.s + f.rho * f.c);
+        auto steps = [&](double v, double slope, std::int32_t origin, bool minus) {
+            for (double m = most; m >= 1; m = std::floor(m / 2)) {
+                const double width = error + m * slopeError + m * m * bend / 2;
+                const double move = m * slope;
+                const double slack = (std::fabs(v) + std::fabs(move) + width) * 0x1p-50 + 2;
+                const double lo = v + std::min(0.0, move) - width - slack;
+                const double hi = v + std::max(0.0, move) + width + slack;
+                if (hi - lo < 0x1p30 && !mayTouch(lo, hi, origin, minus))
+                    return m;
+            }
+            return 0.0;
+        };
+        const double m = std::max(steps(f.x, slopeX, p_.cx, false), steps(f.y, slopeY, p_.cy, true));
+        return static_cast<std::int64_t>(m);
+    }
+
     // Dots n, n + 1, ... of the current stretch, for a radius that grows
     // negative without end and no listener, as long as each certainly
     // leaves no mark, raises nothing and is followed by another: the same
@@ -881,7 +932,7 @@ void drawDotsFiltered(DotSink& sink, const SpiralParams& p, bool listed, std::in
         const FastDot f = spiral.dotFast(n, wrapping ? kWrapRadiusLimit : kFastRadiusLimit);
         if (wrapping && f.usable) {
             if (spiral.leavesNoMark(f) && spiral.continuesAfter(n, f)) {
-                ++n;
+                n += spiral.silentRunAfter(n, f) + 1;
                 continue;
             }
         }

@@ -684,6 +684,10 @@ TEST(FastRenderer, RunawayRadiusRaisesAtTheSameDotWithoutAListener)
         // wide dots: wrapped centres more often reach the raster
         {{"201", "300", "7", "500", "500", "8", "-3", "1"}, kBernoulli, kCut},
         {{"-401", "200", "91", "1000", "20", "12", "-5", "7"}, kBernoulli, kFull},
+        // discs of 10^8 and more across: wrapped centres put some of them
+        // on the raster, and those go to the reference
+        {{"400000001", "20", "0", "500", "500", "10", "-8", "1"}, kBernoulli, kCut},
+        {{"99999999", "30", "33", "500", "500", "15", "-8", "3"}, kBernoulli, kFull},
         // the radius overflows at dot 1 (k is huge): EOverflow, not a position
         {{"3", "1", "0", "500", "500", "-180", "-8", "1"}, kBernoulli, kCut},
         {{"3", "1", "0", "500", "500", "360", "-8", "1"}, kBernoulli, kFull},
