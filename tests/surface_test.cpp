@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <string>
 
 #include "surface.h"
@@ -159,6 +161,44 @@ TEST(Rectangle, WhiteOverTheWholeSurfaceClearsIt)
     s.setBrushColor(kWhite);
     s.Rectangle(0, 0, 500, 500);
     EXPECT_EQ(Surface::kWidth * Surface::kHeight, countColour(s, kWhite));
+}
+
+// Inner rows are copied from the first one painted; every pixel of the
+// raster is compared with the box rule, for boxes clipped on each side.
+TEST(Rectangle, EveryPixelFollowsTheBoxRule)
+{
+    struct Box {
+        std::int64_t x1, y1, x2, y2;
+    };
+    const Box boxes[] = {
+        {0, 0, 500, 500},        // the clearing
+        {-7, -3, 120, 90},       // top left clipped: no left or top border
+        {410, 480, 530, 515},    // right and bottom clipped
+        {250, -40, 251, 600},    // one column, its inner rows all pen
+        {-100, 10, 900, 13},     // one inner row
+        {30, 20, 40, 22},        // no inner row
+        {499, 499, 10, 10},      // swapped
+    };
+    constexpr Color kPen = 0x0000FF, kBrush = 0x00FF00;
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(::testing::Message() << b.x1 << ", " << b.y1 << ", " << b.x2 << ", " << b.y2);
+        Surface s;
+        s.setPenColor(kPen);
+        s.setBrushColor(kBrush);
+        s.Rectangle(static_cast<std::int32_t>(b.x1), static_cast<std::int32_t>(b.y1),
+                    static_cast<std::int32_t>(b.x2), static_cast<std::int32_t>(b.y2));
+        const std::int64_t l = std::min(b.x1, b.x2), r = std::max(b.x1, b.x2);
+        const std::int64_t t = std::min(b.y1, b.y2), d = std::max(b.y1, b.y2);
+        int wrong = 0;
+        for (int y = 0; y < Surface::kHeight; ++y)
+            for (int x = 0; x < Surface::kWidth; ++x) {
+                const bool in = x >= l && x < r && y >= t && y < d;
+                const bool border = x == l || x == r - 1 || y == t || y == d - 1;
+                const Color expected = !in ? kWhite : border ? kPen : kBrush;
+                wrong += s.pixel(x, y) != expected;
+            }
+        EXPECT_EQ(0, wrong);
+    }
 }
 
 TEST(Rectangle, ClipsLargeAndSwappedBoxes)
