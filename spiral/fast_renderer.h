@@ -7,7 +7,9 @@
 // cannot settle is evaluated with the reference formulas of spiral_math.h.
 // Where the curve moves slowly, runs of dots that provably share one centre
 // are passed over without being evaluated; when nobody lists the dots,
-// so are stretches of dots that provably paint nothing on the raster. The
+// so are stretches of dots that provably paint nothing on the raster, and
+// where the radius grows negative without end, the dots far off the
+// raster up to the one whose position leaves the 64-bit range. The
 // result is the reference loop's, bit for bit: the same centres in the
 // same order, the same last dot, the same error raised at the same dot.
 #pragma once
