@@ -63,12 +63,16 @@ public:
         }
     }
 
+    // Paints columns [from, to) of row y in colour c, clipped to the raster.
+    // Public for the draw command, which paints the union of many discs row
+    // by row.
+    void fillSpan(std::int64_t y, std::int64_t from, std::int64_t to, Color c);
+
 private:
     static std::size_t index(int x, int y)
     {
         return static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
     }
-    void fillSpan(std::int64_t y, std::int64_t from, std::int64_t to, Color c);
 
     std::vector<Color> pixels_;
     Color pen_ = kBlack;

@@ -352,6 +352,46 @@ TEST(FastRenderer, DotsLargerThanTheRaster)
         expectSameDrawing(c);
 }
 
+// Large dots at many centres are painted together when the drawing ends
+// or raises: the picture must be the reference's, discs partly off the
+// raster included, whether the centres are few (painted one by one) or
+// many (painted as one union), with or without a listener.
+TEST(FastRenderer, LargeDotsPaintTheSamePicture)
+{
+    struct Row {
+        const char* why;
+        int spiralType;
+        SpiralTexts texts;
+    };
+    const Row rows[] = {
+        {"radius 8, few centres", kArchimedes, {"16", "1", "0", "500", "500", "85", "8", "1"}},
+        {"radius 8, many centres", kArchimedes, {"16", "6", "7", "500", "500", "85", "8", "1"}},
+        {"radius 8, odd size", kBernoulli, {"17", "4", "-30", "500", "500", "70", "3", "1"}},
+        {"radius 30", kArchimedes, {"60", "3", "10", "500", "500", "85", "4", "1"}},
+        {"radius 50, negative size", kArchimedes, {"-100", "2", "45", "500", "500", "85", "9", "2"}},
+        {"radius 100, off-centre canvas", kBernoulli, {"201", "1", "0", "900", "300", "60", "20", "1"}},
+        {"radius 150, centres off the raster", kArchimedes, {"300", "1", "100", "-1400", "1300", "85", "25", "1"}},
+        {"radius 300", kArchimedes, {"600", "1", "0", "500", "500", "85", "40", "1"}},
+        {"radius 300, shifted canvas", kBernoulli, {"601", "2", "-90", "-700", "900", "50", "30", "1"}},
+        // errors after some dots are painted: those stay on the raster
+        {"phi = 180", kBernoulli, {"100", "2", "0", "500", "500", "180", "8", "1"}},
+        {"a = 0", kBernoulli, {"80", "1", "0", "500", "500", "1", "0", "1"}},
+        {"a < 0, few centres", kBernoulli, {"100", "1", "0", "500", "500", "45", "-5", "2"}},
+        {"a < 0, many centres", kBernoulli, {"16", "1", "0", "500", "500", "88", "-1", "1"}},
+        {"a < 0, many centres, radius 30", kBernoulli, {"60", "1", "20", "500", "500", "88", "-1", "1"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        for (int mode : {kFull, kCut}) {
+            Surface start;
+            start.setBrushColor(0x123456);
+            start.Rectangle(-10, -10, 600, 600);  // so that the clearing shows
+            for (Path fast : {Path::kFast, Path::kFastUnlisted})
+                expectSameDrawing({row.texts, row.spiralType, mode}, start, fast);
+        }
+    }
+}
+
 // Canvases much larger than the raster: without a listener the fast loop
 // passes over the dots that lie wholly inside or outside the raster's
 // distance from the centre, as they paint nothing.
