@@ -302,7 +302,7 @@ private:
     // raster already all black); false leaves it to paint(): centres
     // outside the window, and a disc that covers the whole raster, which
     // paintShape paints at once and after which nothing can change it.
-    bool record(std::int64_t x, std::int64_t y)
+    [[gnu::noinline]] bool record(std::int64_t x, std::int64_t y)
     {
         const std::int64_t side = windowSide();
         const std::int64_t i = x + radius_, k = y + radius_;
@@ -356,7 +356,7 @@ private:
     // centres in window row k, whether such an i exists is one difference
     // per pixel. The work is at most one raster per window row, whatever
     // the number of dots.
-    void paintUnion()
+    [[gnu::noinline]] void paintUnion()
     {
         constexpr std::int64_t w = Surface::kWidth, h = Surface::kHeight;
         const std::int64_t side = windowSide(), twoR = 2 * radius_;
