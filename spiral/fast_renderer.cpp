@@ -140,6 +140,21 @@ constexpr double kWrapRadiusLimit = 0x1p64;
 // leaves room for adding a 32-bit origin in int64 (mayTouch).
 constexpr double kSafePosition = 0x1p63 * (1 - 0x1p-30);
 constexpr double kFastExponentLimit = 700;
+
+// The double-precision radius at angle theta, a theta or a exp(k theta);
+// false where the exponent leaves the fast range.
+inline bool fastRadius(bool bernoulli, double a, double k, double theta, double& rho)
+{
+    if (!bernoulli) {
+        rho = a * theta;
+        return true;
+    }
+    const double exponent = k * theta;
+    if (!(std::fabs(exponent) <= kFastExponentLimit))
+        return false;
+    rho = a * std::exp(exponent);
+    return true;
+}
 // expl of anything up to this is finite: ln of the largest extended number
 // is 11356.523..., and exp(11356.5) is below 0.98 times that number.
 constexpr double kExpArgumentSafe = 11356.5;
@@ -598,14 +613,8 @@ public:
         for (; n == last + 1 && rotations < kRotationsPerTurn; ++n) {
             const double theta = static_cast<double>(n) * step;
             double rho;
-            if (bernoulli) {
-                const double exponent = k * theta;
-                if (!(std::fabs(exponent) <= kFastExponentLimit))
-                    break;
-                rho = a * std::exp(exponent);
-            } else {
-                rho = a * theta;
-            }
+            if (!fastRadius(bernoulli, a, k, theta, rho))
+                break;
             const double absRho = std::fabs(rho);
             if (!(absRho <= radiusLimit))
                 break;
@@ -871,14 +880,8 @@ public:
         for (; n == last + 1 && rotations < kRotationsPerTurn; ++n) {
             const double theta = static_cast<double>(n) * step;
             double rho;
-            if (bernoulli) {
-                const double exponent = k * theta;
-                if (!(std::fabs(exponent) <= kFastExponentLimit))
-                    break;
-                rho = a * std::exp(exponent);
-            } else {
-                rho = a * theta;
-            }
+            if (!fastRadius(bernoulli, a, k, theta, rho))
+                break;
             if (!(std::fabs(rho) <= kWrapRadiusLimit))
                 break;
             FastDot f;
