@@ -152,6 +152,16 @@ extended positionOf(const SpiralParams& p, std::int64_t n, char axis)
     return mulChecked(axis == 'x' ? cosChecked(turn) : sinChecked(turn), rho);
 }
 
+// A raster painted over in a colour no drawing uses, so that what a
+// drawing clears and what it leaves both show.
+Surface colouredRaster()
+{
+    Surface s;
+    s.setBrushColor(0x123456);
+    s.Rectangle(-10, -10, 600, 600);
+    return s;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -305,9 +315,7 @@ TEST(FastRenderer, ErrorsAtTheSameDot)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         for (int mode : {kFull, kCut}) {
-            Surface start;
-            start.setBrushColor(0x123456);
-            start.Rectangle(-10, -10, 600, 600);  // so that the clearing shows
+            const Surface start = colouredRaster();
             expectSameDrawing({row.texts, row.spiralType, mode}, start);
         }
     }
@@ -383,9 +391,7 @@ TEST(FastRenderer, LargeDotsPaintTheSamePicture)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         for (int mode : {kFull, kCut}) {
-            Surface start;
-            start.setBrushColor(0x123456);
-            start.Rectangle(-10, -10, 600, 600);  // so that the clearing shows
+            const Surface start = colouredRaster();
             for (Path fast : {Path::kFast, Path::kFastUnlisted})
                 expectSameDrawing({row.texts, row.spiralType, mode}, start, fast);
         }
@@ -693,9 +699,7 @@ RunawayOutcome drawFastUnlisted(const Case& c, const Surface& start)
 std::string expectSameRunaway(const Case& c)
 {
     SCOPED_TRACE(describe(c));
-    Surface start;
-    start.setBrushColor(0x123456);
-    start.Rectangle(-10, -10, 600, 600);  // so that the clearing shows
+    const Surface start = colouredRaster();
     const RunawayOutcome reference = drawReference(c, start);
     const RunawayOutcome fast = drawFastUnlisted(c, start);
     EXPECT_EQ(reference.error, fast.error);
