@@ -103,8 +103,9 @@ private:
     // The picture a command leaves when it starts from `before`: drawing
     // commands replayed on the core, the save command leaving it as it is.
     spiral::Surface expectedAfter(const QString& command, spiral::Surface before) const;
-    // The window still works: default entries drawn afresh and saved.
-    void checkGoodDrawAndSave(const QTemporaryDir& dir);
+    // After an error: no file left in the folder, and the window still
+    // works once the entry holds its good text again (a drawing and a save).
+    void checkCarriesOn(const QTemporaryDir& dir, QLineEdit* entry, const QString& good);
 
     std::unique_ptr<TForm1> form;
 };
@@ -147,8 +148,11 @@ spiral::Surface AbuseTest::expectedAfter(const QString& command, spiral::Surface
     return before;
 }
 
-void AbuseTest::checkGoodDrawAndSave(const QTemporaryDir& dir)
+void AbuseTest::checkCarriesOn(const QTemporaryDir& dir, QLineEdit* entry, const QString& good)
 {
+    QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    entry->setText(good);
+
     const std::size_t boxes = app().boxes.size();
     form->Edit5->setText(dir.filePath("after.bmp"));
     QTest::mouseClick(form->Button1, Qt::LeftButton);
@@ -257,11 +261,9 @@ void AbuseTest::everyErrorKindIsReportedAndTheWindowCarriesOn()
     QCOMPARE(form->RadioGroup2->ItemIndex(), command == "full" ? 0 : 1);
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(form->isVisible());
-    QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 
     // The window carries on: the default entry back, a drawing and a save.
-    entry->setText(good);
-    checkGoodDrawAndSave(dir);
+    checkCarriesOn(dir, entry, good);
 }
 
 // A megabyte pasted into an entry is kept whole, and a command reports it
@@ -319,10 +321,8 @@ void AbuseTest::megabyteEntryIsReportedWhole()
     QCOMPARE(shown.size(), prefix.size() + text.size() + suffix.size());
     QVERIFY(shown == prefix + text + suffix);
     QVERIFY(form->Image1->surface() == expected);
-    QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 
-    entry->setText(good);
-    checkGoodDrawAndSave(dir);
+    checkCarriesOn(dir, entry, good);
 }
 
 // Tab, newline, NUL and escape are characters like any other: an entry
@@ -383,10 +383,8 @@ void AbuseTest::controlCharactersAreReportedWhole()
     QCOMPARE(app().boxes.front().text, inDir(message, dir));
     QVERIFY(form->Image1->surface() == expected);
     QCOMPARE(entry->text(), text);
-    QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 
-    entry->setText(good);
-    checkGoodDrawAndSave(dir);
+    checkCarriesOn(dir, entry, good);
 }
 
 // Clicks that alternate between the groups and, in each, between its two
