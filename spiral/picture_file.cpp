@@ -117,7 +117,11 @@ mode_t newFileMode()
 
 void savePicture(const Surface& surface, const std::string& fileName)
 {
-    const std::vector<std::uint8_t> bytes = encodeBmp(surface);
+    saveFileBytes(encodeBmp(surface), fileName);
+}
+
+void saveFileBytes(const std::vector<std::uint8_t>& bytes, const std::string& fileName)
+{
     // No file has a NUL in its name; the system would take the name only up
     // to it and write to another file.
     if (fileName.empty() || fileName.back() == '/' || fileName.find('\0') != std::string::npos)

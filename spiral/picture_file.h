@@ -12,12 +12,18 @@
 // created, EWriteError when fewer bytes than asked are written.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "surface.h"
 
 namespace spiral {
 
+// Writes the surface as BMP.
 void savePicture(const Surface& surface, const std::string& fileName);
+
+// Writes any encoded file the same way, with the same errors.
+void saveFileBytes(const std::vector<std::uint8_t>& bytes, const std::string& fileName);
 
 }  // namespace spiral
