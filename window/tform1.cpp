@@ -20,6 +20,13 @@
 
 namespace {
 
+// An entry's default text: the draw command's own default.
+QString fromDefault(std::string spiral::SpiralTexts::*field)
+{
+    static const spiral::SpiralTexts defaults;
+    return QString::fromStdString(defaults.*field);
+}
+
 // The window is laid out for a 729 x 706 sizeable frame whose top-left
 // corner is at (106, 17). With 4-pixel sizing borders and a 19-pixel caption
 // (the classic frame at 96 dpi) that frame holds a client area of 721 x 679,
@@ -163,15 +170,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(20, 620, 75, 53);
     Button1 = makeButton(this, "Button1", {24, 176, 75, 61}, QStringLiteral("draw spiral"));
-    Edit4 = makeEdit(this, "Edit4", {76, 124, 53, 20}, QStringLiteral("85"));
+    Edit4 = makeEdit(this, "Edit4", {76, 124, 53, 20}, fromDefault(&spiral::SpiralTexts::phi));
     Edit5 = makeEdit(this, "Edit5", {420, 128, 121, 20}, QStringLiteral("c:\\volutra.bmp"));
     Button3 = makeButton(this, "Button3", {552, 128, 75, 25}, QStringLiteral("save image"));
-    Edit7 = makeEdit(this, "Edit7", {488, 80, 53, 20}, QStringLiteral("500"));
-    Edit8 = makeEdit(this, "Edit8", {488, 104, 53, 20}, QStringLiteral("500"));
-    Edit1 = makeEdit(this, "Edit1", {76, 96, 53, 20}, QStringLiteral("8"));
-    Edit2 = makeEdit(this, "Edit2", {148, 96, 53, 20}, QStringLiteral("1"));
-    Edit3 = makeEdit(this, "Edit3", {76, 40, 53, 20}, QStringLiteral("3"));
-    Edit6 = makeEdit(this, "Edit6", {76, 64, 53, 20}, QStringLiteral("2"));
+    Edit7 = makeEdit(this, "Edit7", {488, 80, 53, 20}, fromDefault(&spiral::SpiralTexts::width));
+    Edit8 = makeEdit(this, "Edit8", {488, 104, 53, 20}, fromDefault(&spiral::SpiralTexts::height));
+    Edit1 = makeEdit(this, "Edit1", {76, 96, 53, 20}, fromDefault(&spiral::SpiralTexts::scaleNum));
+    Edit2 = makeEdit(this, "Edit2", {148, 96, 53, 20}, fromDefault(&spiral::SpiralTexts::scaleDen));
+    Edit3 = makeEdit(this, "Edit3", {76, 40, 53, 20}, fromDefault(&spiral::SpiralTexts::dotSize));
+    Edit6 = makeEdit(this, "Edit6", {76, 64, 53, 20}, fromDefault(&spiral::SpiralTexts::density));
 
     RadioGroup1 = new RadioGroup(QStringLiteral("Type of spiral"),
                                  {QStringLiteral("Bernoulli's"), QStringLiteral("Archimedes's")}, 1,
@@ -183,7 +190,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
     RadioGroup2->setGeometry(536, 12, 85, 49);
 
-    Edit9 = makeEdit(this, "Edit9", {300, 92, 53, 20}, QStringLiteral("0"));
+    Edit9 = makeEdit(this, "Edit9", {300, 92, 53, 20}, fromDefault(&spiral::SpiralTexts::theta));
 
     // The tab order happens to follow the order of making, but it is a
     // property of its own; each group is entered at its selected item.
@@ -216,6 +223,15 @@ void TForm1::Button1Click(QObject* /*Sender*/)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
 
+    const spiral::SpiralTexts texts = entryTexts();
+
+    // Also a drawing that stops with an error shows what it has painted.
+    const auto showPicture = qScopeGuard([this] { Image1->surfaceChanged(); });
+    spiral::drawSpiral(Image1->surface(), texts, RadioGroup1->ItemIndex(), RadioGroup2->ItemIndex());
+}
+
+spiral::SpiralTexts TForm1::entryTexts() const
+{
     spiral::SpiralTexts texts;
     texts.dotSize = Edit3->text().toStdString();
     texts.density = Edit6->text().toStdString();
@@ -225,10 +241,7 @@ void TForm1::Button1Click(QObject* /*Sender*/)
     texts.phi = Edit4->text().toStdString();
     texts.scaleNum = Edit1->text().toStdString();
     texts.scaleDen = Edit2->text().toStdString();
-
-    // Also a drawing that stops with an error shows what it has painted.
-    const auto showPicture = qScopeGuard([this] { Image1->surfaceChanged(); });
-    spiral::drawSpiral(Image1->surface(), texts, RadioGroup1->ItemIndex(), RadioGroup2->ItemIndex());
+    return texts;
 }
 
 void TForm1::Button3Click(QObject* /*Sender*/)

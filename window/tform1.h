@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include "renderer.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +31,9 @@ public:
     void Button3Click(QObject* Sender);     // save the picture
     void RadioGroup1Click(QObject* Sender); // the spiral type moved: draw
     void RadioGroup2Click(QObject* Sender); // the draw mode moved: draw
+
+    // The eight texts the draw command reads, as the entries hold them now.
+    spiral::SpiralTexts entryTexts() const;
 
     // In the order they are made, which is also the order in which the
     // labels paint: a later label covers an earlier one.

@@ -31,21 +31,6 @@ enum class Leaves {
     SomeDots,   // the area cleared and some dots painted before the error
 };
 
-// The eight texts the draw command reads from the window's entries.
-spiral::SpiralTexts entryTexts(const TForm1& form)
-{
-    spiral::SpiralTexts texts;
-    texts.dotSize = form.Edit3->text().toStdString();
-    texts.density = form.Edit6->text().toStdString();
-    texts.theta = form.Edit9->text().toStdString();
-    texts.width = form.Edit7->text().toStdString();
-    texts.height = form.Edit8->text().toStdString();
-    texts.phi = form.Edit4->text().toStdString();
-    texts.scaleNum = form.Edit1->text().toStdString();
-    texts.scaleDen = form.Edit2->text().toStdString();
-    return texts;
-}
-
 bool hasBlack(const spiral::Surface& surface)
 {
     for (int y = 0; y < spiral::Surface::kHeight; ++y)
@@ -142,7 +127,7 @@ spiral::Surface AbuseTest::expectedAfter(const QString& command, spiral::Surface
     const int spiralType = command == "Bernoulli's" ? 0 : form->RadioGroup1->ItemIndex();
     const int drawMode = command == "full" ? 0 : form->RadioGroup2->ItemIndex();
     try {
-        spiral::drawSpiral(before, entryTexts(*form), spiralType, drawMode);
+        spiral::drawSpiral(before, form->entryTexts(), spiralType, drawMode);
     } catch (const spiral::Exception&) {
     }
     return before;
