@@ -63,6 +63,10 @@ int main(int argc, char** argv)
                  "or hexadecimal ($FF, 0xFF, xFF).",
                  "volutra-render"};
 
+    // Wide enough for two blanks after "--format TEXT:{bmp,png}=bmp", which
+    // help2man needs to tell an option from its description.
+    app.get_formatter()->column_width(32);
+
     spiral::SpiralTexts texts;
     app.add_option("--dot-size", texts.dotSize, "dot diameter in pixels")->capture_default_str();
     app.add_option("--density", texts.density, "dots per degree of turn")->capture_default_str();
