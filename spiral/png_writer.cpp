@@ -43,6 +43,7 @@ std::vector<std::uint8_t> encodePng(const Surface& surface)
     image.width = Surface::kWidth;
     image.height = Surface::kHeight;
     image.format = PNG_FORMAT_RGB;
+    image.flags = PNG_IMAGE_FLAG_FAST;
     ImageGuard guard{image};
 
     // An upper bound, so one pass writes the whole file.

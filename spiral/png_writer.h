@@ -1,6 +1,11 @@
 // Encodes the surface as a PNG file: 500 x 500, 8-bit RGB, no alpha,
-// marked sRGB, compressed with zlib's default level. Decoded, it gives
-// exactly the pixels of the BMP file of the same surface.
+// marked sRGB. Decoded, it gives exactly the pixels of the BMP file of the
+// same surface.
+//
+// Compressed for speed (libpng's PNG_IMAGE_FLAG_FAST): the default drawing
+// then takes a quarter of the instructions to encode (25 rather than 101
+// million for the whole volutra-render run) for 12 KB instead of 8 KB,
+// still a sixtieth of the BMP.
 //
 // libpng does the encoding (its simplified write API, which keeps its
 // error handling to itself: no setjmp reaches this code).
