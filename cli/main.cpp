@@ -58,9 +58,9 @@ FilePtr openDots(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    CLI::App app{"Draws a spiral of round dots into a 500 x 500 picture and saves it as a BMP or PNG file.\n"
-                 "Every number is read as the window reads its entries: a 32-bit integer, decimal\n"
-                 "or hexadecimal ($FF, 0xFF, xFF).",
+    CLI::App app{"Draws a spiral of round dots into a 500 x 500 picture and saves it as a BMP or\n"
+                 "PNG file. Every number is read as the window reads its entries: a 32-bit\n"
+                 "integer, decimal or hexadecimal ($FF, 0xFF, xFF).",
                  "volutra-render"};
 
     // Wide enough for two blanks after "--format TEXT:{bmp,png}=bmp", which
@@ -102,8 +102,9 @@ int main(int argc, char** argv)
         ->capture_default_str();
 
     std::string fileName;
-    const CLI::Option* fileOption = app.add_option("FILE", fileName, "the picture file to write (default: volutra.bmp, or volutra.png "
-                                     "with --format png)");
+    const CLI::Option* fileOption =
+        app.add_option("FILE", fileName, "the picture file to write (default: volutra.bmp, or "
+                                         "volutra.png with --format png)");
 
     app.set_version_flag("--version", "volutra-render " VOLUTRA_VERSION);
 
