@@ -9,6 +9,7 @@
 
 #include "errors.h"
 #include "picture_file.h"
+#include "png_writer.h"
 #include "renderer.h"
 
 namespace {
@@ -57,10 +58,14 @@ FilePtr openDots(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    CLI::App app{"Draws a spiral of round dots into a 500 x 500 picture and saves it as a BMP file.\n"
-                 "Every number is read as the window reads its entries: a 32-bit integer, decimal\n"
-                 "or hexadecimal ($FF, 0xFF, xFF).",
+    CLI::App app{"Draws a spiral of round dots into a 500 x 500 picture and saves it as a BMP or\n"
+                 "PNG file. Every number is read as the window reads its entries: a 32-bit\n"
+                 "integer, decimal or hexadecimal ($FF, 0xFF, xFF).",
                  "volutra-render"};
+
+    // Wide enough for two blanks after "--format TEXT:{bmp,png}=bmp", which
+    // help2man needs to tell an option from its description.
+    app.get_formatter()->column_width(32);
 
     spiral::SpiralTexts texts;
     app.add_option("--dot-size", texts.dotSize, "dot diameter in pixels")->capture_default_str();
@@ -90,12 +95,22 @@ int main(int argc, char** argv)
     app.add_option("--dots", dotsPath, "also write every dot drawn, in drawing order, as CSV with the "
                                        "header n,x,y (dot number and centre); - for standard output");
 
-    std::string fileName = "volutra.bmp";
-    app.add_option("FILE", fileName, "the BMP file to write")->capture_default_str();
+    std::string format = "bmp";
+    app.add_option("--format", format, "bmp: 24-bit Windows BMP, as the window saves; png: the same "
+                                       "pixels as PNG")
+        ->check(CLI::IsMember({"bmp", "png"}))
+        ->capture_default_str();
+
+    std::string fileName;
+    const CLI::Option* fileOption =
+        app.add_option("FILE", fileName, "the picture file to write (default: volutra.bmp, or "
+                                         "volutra.png with --format png)");
+
+    app.set_version_flag("--version", "volutra-render " VOLUTRA_VERSION);
 
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::Success& e) {  // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);  // prints the error and the help hint
@@ -115,7 +130,12 @@ int main(int argc, char** argv)
         spiral::drawSpiral(surface, texts, spiralType, drawMode, csv.get());
         if (dotsFile && (std::fflush(dotsFile.get()) != 0 || std::ferror(dotsFile.get())))
             throw spiral::EWriteError();
-        spiral::savePicture(surface, fileName);
+        if (fileOption->count() == 0)
+            fileName = "volutra." + format;
+        if (format == "png")
+            spiral::saveFileBytes(spiral::encodePng(surface), fileName);
+        else
+            spiral::savePicture(surface, fileName);
     } catch (const std::exception& e) {
         std::cerr << spiral::errorBoxText(e.what()) << '\n';
         return 1;

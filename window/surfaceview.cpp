@@ -1,11 +1,23 @@
 #include "surfaceview.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "application.h"
 #include "surface.h"
 
-SurfaceView::SurfaceView(QWidget* parent) : QWidget(parent) {}
+SurfaceView::SurfaceView(QWidget* parent) : QWidget(parent), menu_(new QMenu(this))
+{
+    // Click focus only: the picture takes the menu key once clicked, and
+    // the entries' tab order stays as it is.
+    setFocusPolicy(Qt::ClickFocus);
+    menu_->addAction(QStringLiteral("Copy picture"), this,
+                     [this] { Application::runCommand([this] { copyPicture(); }); });
+    menu_->addAction(QStringLiteral("Save picture as…"), this,
+                     [this] { Application::runCommand([this] { savePictureAs(); }); });
+}
 
 SurfaceView::~SurfaceView() = default;
 
@@ -40,4 +52,23 @@ void SurfaceView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect dirty = event->rect();
     painter.drawImage(dirty, image_, dirty);
+}
+
+void SurfaceView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // popup(), not exec(): the menu runs in the window's own event loop.
+    menu_->popup(event->globalPos());
+}
+
+void SurfaceView::copyPicture()
+{
+    surface();  // a picture to copy even before the first drawing
+    ::copyPicture(image_);
+}
+
+void SurfaceView::savePictureAs()
+{
+    const SaveAnswer answer = saveDialog_(window());
+    if (!answer.fileName.isEmpty())
+        ::savePictureAs(surface(), answer.fileName, answer.format);
 }

@@ -5,11 +5,19 @@
 // the surface and then call surfaceChanged(); the view copies the pixels
 // into the picture it shows and repaints once control is back in the event
 // loop, so a drawing appears whole, never dot by dot.
+//
+// A context menu (right click, or the menu key once a click has given the
+// picture the focus) copies the picture or saves it under a new name; it
+// adds nothing to the window's layout.
 #pragma once
 
 #include <QImage>
 #include <QWidget>
 #include <memory>
+
+#include "picture_actions.h"
+
+class QMenu;
 
 namespace spiral {
 class Surface;
@@ -27,10 +35,21 @@ public:
     // Takes the surface's pixels into the picture shown and asks for a repaint.
     void surfaceChanged();
 
+    // The context menu, and the commands its two actions run. Errors reach
+    // the application's error box, as a window command's do.
+    QMenu* contextMenu() const { return menu_; }
+    void copyPicture();
+    void savePictureAs();
+    // Puts another dialog in place of the file dialog (the tests' answer).
+    void setSaveDialog(SaveDialog dialog) { saveDialog_ = std::move(dialog); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     std::unique_ptr<spiral::Surface> surface_;
     QImage image_;  // what is on the screen: the surface as of the last surfaceChanged()
+    QMenu* menu_;
+    SaveDialog saveDialog_ = askSaveFileName;
 };

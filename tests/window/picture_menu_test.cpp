@@ -1,0 +1,217 @@
+// The picture's context menu: it opens on a right click and on the menu
+// key, copies the picture to the clipboard as an image, and saves it as
+// PNG or BMP through the same save and error box as "save image". Runs on
+// the offscreen platform, whose clipboard lives in the process.
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "picture_actions.h"
+#include "surface.h"
+#include "surfaceview.h"
+#include "test_application.h"
+#include "tform1.h"
+
+Q_DECLARE_METATYPE(PictureFormat)
+
+namespace {
+
+// The number of pixels where the image differs from the surface (an image
+// of another size differs everywhere).
+int differingPixels(const QImage& image, const spiral::Surface& surface)
+{
+    constexpr int kAll = spiral::Surface::kWidth * spiral::Surface::kHeight;
+    if (image.size() != QSize(spiral::Surface::kWidth, spiral::Surface::kHeight))
+        return kAll;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            differing += (rgb.pixel(x, y) & 0xFFFFFF) != surface.pixel(x, y);
+    return differing;
+}
+
+QAction* menuAction(SurfaceView& view, const QString& text)
+{
+    for (QAction* action : view.contextMenu()->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+}  // namespace
+
+class PictureMenuTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensOnRightClickAndMenuKey_data();
+    void opensOnRightClickAndMenuKey();
+    void copyPutsThePictureOnTheClipboard();
+    void saveAsWritesThePicture_data();
+    void saveAsWritesThePicture();
+    void saveAsErrorIsReportedInTheBox();
+    void cancelledSaveWritesNothing();
+
+private:
+    // Draws a spiral of its own, then marks a red, a green and a blue pixel,
+    // so that a swapped channel or a flipped row shows.
+    void markPicture();
+
+    std::unique_ptr<TForm1> form;
+};
+
+void PictureMenuTest::init()
+{
+    app().boxes.clear();
+    form = std::make_unique<TForm1>();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    markPicture();
+}
+
+void PictureMenuTest::cleanup()
+{
+    form.reset();
+}
+
+void PictureMenuTest::markPicture()
+{
+    form->Edit3->setText(QStringLiteral("9"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    spiral::Surface& surface = form->Image1->surface();
+    const spiral::Color marks[] = {0xFF0000, 0x00FF00, 0x0000FF};
+    for (int i = 0; i < 3; ++i) {
+        surface.setPenColor(marks[i]);
+        surface.setBrushColor(marks[i]);
+        surface.Rectangle(10 * i, 2 * i, 10 * i + 1, 2 * i + 1);
+    }
+    form->Image1->surfaceChanged();
+}
+
+void PictureMenuTest::opensOnRightClickAndMenuKey_data()
+{
+    QTest::addColumn<bool>("byKey");
+
+    QTest::newRow("right click") << false;
+    QTest::newRow("menu key, once clicked") << true;
+}
+
+void PictureMenuTest::opensOnRightClickAndMenuKey()
+{
+    QFETCH(bool, byKey);
+
+    // A right click goes through the window, as the window system delivers
+    // it: Qt makes the context menu's event of it. The menu key becomes that
+    // event in the platform's plugin (xcb, wayland), which the offscreen
+    // platform has none of, so the test sends the event the plugin sends.
+    SurfaceView& view = *form->Image1;
+    const QPoint at(40, 40);
+    if (byKey) {
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, view.mapTo(form.get(), at));
+        QCOMPARE(QApplication::focusWidget(), &view);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, view.mapToGlobal(at));
+        QApplication::sendEvent(QApplication::focusWidget(), &menuKey);
+    } else {
+        QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, view.mapTo(form.get(), at));
+    }
+
+    QMenu* menu = view.contextMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << action->text();
+    QCOMPARE(texts, QStringList({"Copy picture", "Save picture as…"}));
+    menu->close();
+}
+
+void PictureMenuTest::copyPutsThePictureOnTheClipboard()
+{
+    QGuiApplication::clipboard()->clear();
+    menuAction(*form->Image1, QStringLiteral("Copy picture"))->trigger();
+
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QCOMPARE(copied.size(), QSize(500, 500));
+    QCOMPARE(differingPixels(copied, form->Image1->surface()), 0);
+    QVERIFY(app().boxes.empty());
+}
+
+void PictureMenuTest::saveAsWritesThePicture_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<PictureFormat>("format");
+    QTest::addColumn<QByteArray>("signature");
+
+    QTest::newRow("png") << "picture.png" << PictureFormat::Png << QByteArray("\x89PNG\r\n\x1a\n");
+    QTest::newRow("bmp") << "picture.bmp" << PictureFormat::Bmp << QByteArray("BM");
+    QTest::newRow("Japanese name, png") << "渦巻き.png" << PictureFormat::Png << QByteArray("\x89PNG");
+}
+
+void PictureMenuTest::saveAsWritesThePicture()
+{
+    QFETCH(QString, fileName);
+    QFETCH(PictureFormat, format);
+    QFETCH(QByteArray, signature);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(fileName);
+    form->Image1->setSaveDialog([&](QWidget*) { return SaveAnswer{path, format}; });
+    menuAction(*form->Image1, QStringLiteral("Save picture as…"))->trigger();
+
+    QVERIFY(app().boxes.empty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith(signature));
+    QCOMPARE(differingPixels(QImage(path), form->Image1->surface()), 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
+}
+
+void PictureMenuTest::saveAsErrorIsReportedInTheBox()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing/picture.png"));
+    form->Image1->setSaveDialog([&](QWidget*) { return SaveAnswer{path, PictureFormat::Png}; });
+    menuAction(*form->Image1, QStringLiteral("Save picture as…"))->trigger();
+
+    QCOMPARE(app().boxes.size(), std::size_t{1});
+    QCOMPARE(app().boxes[0].caption, QStringLiteral("Volutra"));
+    QCOMPARE(app().boxes[0].text, QStringLiteral("ファイル %1 を作成できません.").arg(path));
+    QCOMPARE(app().boxes[0].icon, QMessageBox::Critical);
+    QVERIFY(form->isVisible());
+}
+
+void PictureMenuTest::cancelledSaveWritesNothing()
+{
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    form->Image1->setSaveDialog([](QWidget*) { return SaveAnswer{}; });
+    menuAction(*form->Image1, QStringLiteral("Save picture as…"))->trigger();
+    QDir::setCurrent(before);
+
+    QVERIFY(app().boxes.empty());
+    QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+int main(int argc, char* argv[])
+{
+    TestApplication app(argc, argv);
+    app.setTitle(QStringLiteral("Volutra"));
+    app.setQuitOnLastWindowClosed(false);
+    PictureMenuTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "picture_menu_test.moc"
