@@ -70,6 +70,16 @@ bool writeAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
+// In a sticky folder (/tmp) only the owner of a file or of the folder may
+// replace it: anyone else who may write it gets it written in place.
+bool stickyFolderKeepsOthersFiles(const std::string& folder, const struct stat& file)
+{
+    struct stat st {};
+    const uid_t me = ::geteuid();
+    return ::stat(folder.c_str(), &st) == 0 && (st.st_mode & S_ISVTX) && me != 0 && file.st_uid != me &&
+           st.st_uid != me;
+}
+
 // Root may give the file to its old owner; others only to a group of
 // theirs. Where the system refuses, the file stays the saver's.
 void keepOwnerAndGroup(int fd, const struct stat& old)
@@ -164,6 +174,10 @@ void FileCommit::openExisting(int fd)
         if (::stat(finalPath_.c_str(), &there) != 0 || there.st_dev != targetStat_.st_dev ||
             there.st_ino != targetStat_.st_ino)
             throw EFCreateError(name_);
+    }
+    if (stickyFolderKeepsOthersFiles(folderOf(finalPath_), targetStat_)) {
+        inPlace_ = true;
+        return;
     }
     if (makeTemporaryFile(folderOf(finalPath_)))
         return;

@@ -14,7 +14,8 @@
 // - a picture with more than one name (hard links), so every name shows
 //   the new picture;
 // - a picture the user may write in a folder where no temporary file can
-//   be made.
+//   be made, or, in a sticky folder such as /tmp, another user's picture,
+//   which only its owner may replace.
 // A pipe that takes no byte for kStallSeconds fails with EWriteError.
 //
 // Raises EFCreateError (with the name as given) when the file cannot be

@@ -185,6 +185,13 @@ TEST_F(SaveCases, KeepIdentityAndProtectionsOrLoseNothing)
          },
          "theirs/p.bmp", Saver::Other, RLIM_INFINITY, "saved",
          {{"theirs/p.bmp", Shows::New, 0, 0, 0666}}},
+        {"another user's writable picture in a sticky folder: written in place",
+         [](const fs::path& d) {
+             folder(d / "sticky", 01777);
+             make(d / "sticky/p.bmp", 0666);
+         },
+         "sticky/p.bmp", Saver::Other, RLIM_INFINITY, "saved",
+         {{"sticky/p.bmp", Shows::New, 0, 0, 0666}}},
         {"read-only picture",
          [](const fs::path& d) { make(d / "p.bmp", 0444, kOther, kOtherGroup); }, "p.bmp", Saver::Other,
          RLIM_INFINITY, "EFCreateError", {{"p.bmp", Shows::Old, kOther, kOtherGroup, 0444}}},
