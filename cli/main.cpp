@@ -1,63 +1,21 @@
 // volutra-render: draws one spiral without a window and saves the picture.
 #include <CLI/CLI.hpp>
 
-#include <charconv>
-#include <cstdio>
 #include <iostream>
-#include <memory>
+#include <optional>
 #include <string>
 
+#include "arguments.h"
+#include "dot_list.h"
 #include "errors.h"
 #include "picture_file.h"
 #include "png_writer.h"
 #include "renderer.h"
-
-namespace {
-
-// Writes every dot as a CSV row "n,x,y"; a run of dots with one centre
-// repeats the centre on each of its rows.
-class CsvDots : public spiral::DotListener {
-public:
-    explicit CsvDots(std::FILE* out) : out_(out) { std::fputs("n,x,y\n", out_); }
-
-    void dots(std::int32_t firstN, std::int64_t count, spiral::Point c) override
-    {
-        const std::string tail = "," + std::to_string(c.x) + "," + std::to_string(c.y) + "\n";
-        for (std::int64_t i = 0; i < count; ++i) {
-            char number[16];
-            const auto written = std::to_chars(number, number + sizeof number, firstN + i);
-            std::fwrite(number, 1, static_cast<std::size_t>(written.ptr - number), out_);
-            std::fwrite(tail.data(), 1, tail.size(), out_);
-        }
-    }
-
-private:
-    std::FILE* out_;
-};
-
-struct FileCloser {
-    void operator()(std::FILE* f) const
-    {
-        if (f != stdout)
-            std::fclose(f);
-    }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr openDots(const std::string& path)
-{
-    if (path == "-")
-        return FilePtr(stdout);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        throw spiral::EFCreateError(path);
-    return FilePtr(f);
-}
-
-}  // namespace
+#include "save_signals.h"
 
 int main(int argc, char** argv)
 {
+    spiral::setUpSaveSignals();
     CLI::App app{"Draws a spiral of round dots into a 500 x 500 picture and saves it as a BMP or\n"
                  "PNG file. Every number is read as the window reads its entries: a 32-bit\n"
                  "integer, decimal or hexadecimal ($FF, 0xFF, xFF).",
@@ -93,7 +51,8 @@ int main(int argc, char** argv)
 
     std::string dotsPath;
     app.add_option("--dots", dotsPath, "also write every dot drawn, in drawing order, as CSV with the "
-                                       "header n,x,y (dot number and centre); - for standard output");
+                                       "header n,x,y (dot number and centre); - for standard output; "
+                                       "never the picture's own file");
 
     std::string format = "bmp";
     app.add_option("--format", format, "bmp: 24-bit Windows BMP, as the window saves; png: the same "
@@ -108,30 +67,45 @@ int main(int argc, char** argv)
 
     app.set_version_flag("--version", "volutra-render " VOLUTRA_VERSION);
 
+    // "--theta=" is the empty text, never a cue to take the next argument.
+    std::vector<std::string> args = withEmptyValuesKept(argc, argv);
+    std::vector<char*> argp;
+    for (std::string& arg : args)
+        argp.push_back(arg.data());
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(argp.size()), argp.data());
     } catch (const CLI::Success& e) {  // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);  // prints the error and the help hint
         return 2;
     }
+    if (fileOption->count() == 0)
+        fileName = "volutra." + format;
+
+    const bool listDots = app.count("--dots") > 0;
+    if (listDots && sameFile(dotsPath, fileName)) {
+        std::cerr << "--dots and FILE name the same file: " << fileName << "\n"
+                  << "Run with --help for more information.\n";
+        return 2;
+    }
 
     try {
         spiral::Surface surface;
-        FilePtr dotsFile;
-        std::unique_ptr<CsvDots> csv;
-        if (!dotsPath.empty()) {
-            dotsFile = openDots(dotsPath);
-            csv = std::make_unique<CsvDots>(dotsFile.get());
-        }
+        std::optional<DotList> dots;
+        if (listDots)
+            dots.emplace(dotsPath);
         const int spiralType = spiralName == "bernoulli" ? spiral::kBernoulli : spiral::kArchimedes;
         const int drawMode = modeName == "full" ? spiral::kFull : spiral::kCut;
-        spiral::drawSpiral(surface, texts, spiralType, drawMode, csv.get());
-        if (dotsFile && (std::fflush(dotsFile.get()) != 0 || std::ferror(dotsFile.get())))
-            throw spiral::EWriteError();
-        if (fileOption->count() == 0)
-            fileName = "volutra." + format;
+        try {
+            spiral::drawSpiral(surface, texts, spiralType, drawMode, dots ? &*dots : nullptr);
+        } catch (...) {
+            if (dots)  // keeps the dots drawn before the error; the drawing's error is the one told
+                try { dots->finish(); } catch (const spiral::Exception&) {}
+            throw;
+        }
+        if (dots)
+            dots->finish();
         if (format == "png")
             spiral::saveFileBytes(spiral::encodePng(surface), fileName);
         else

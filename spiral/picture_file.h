@@ -1,12 +1,7 @@
 // The save command: writes the surface as a BMP file under the name
 // exactly as typed (no trimming, no extension check; relative to the
-// current folder).
-//
-// The picture goes to a temporary file in the same folder, which replaces
-// the target only once every byte is written and flushed; on failure the
-// temporary file is removed, so an earlier picture of that name survives
-// whole. A target that exists and is not a regular file (a device, a pipe)
-// is written in place.
+// current folder), commit-or-nothing (file_commit.h): a failed save leaves
+// an earlier picture of that name whole and no temporary file behind.
 //
 // Raises EFCreateError (with the name as typed) when the file cannot be
 // created, EWriteError when fewer bytes than asked are written.

@@ -16,8 +16,10 @@
 #include <unistd.h>
 
 #include "bmp_writer.h"
+#include "child_process.h"
 #include "errors.h"
 #include "picture_file.h"
+#include "save_signals.h"
 
 using namespace spiral;
 namespace fs = std::filesystem;
@@ -68,57 +70,9 @@ std::string saveOutcome(const Surface& surface, const std::string& name)
     }
 }
 
-// Runs `body` in a child process and returns the text it gives back. Limits
-// such as a small RLIMIT_FSIZE or a dropped user then bind only the child;
-// the test itself checks the files afterwards.
-std::string inChild(const std::function<std::string()>& body)
-{
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return "no pipe";
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return "no fork";
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        const std::string text = body();
-        const ssize_t written = ::write(pipeFds[1], text.data(), text.size());
-        ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
-    }
-    ::close(pipeFds[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        text += " (the child ended abnormally, status " + std::to_string(status) + ")";
-    return text;
-}
-
-// Root passes every permission check, so the read-only cases run as this
-// unprivileged user, who owns the test folder.
-constexpr uid_t kUnprivileged = 65534;
-
-// In a child: gives up root, if the test runs as root, for the owner of the
-// test folder. False when that fails.
-bool dropRoot()
-{
-    if (::geteuid() != 0)
-        return true;
-    const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(kUnprivileged) == 0 &&
-                         ::setuid(kUnprivileged) == 0;
-    ::prctl(PR_SET_DUMPABLE, 1);  // so the sanitizers can still read /proc/self
-    return dropped;
-}
+using testing_child::dropRoot;
+using testing_child::inChild;
+constexpr uid_t kUnprivileged = testing_child::kOther;
 
 // Whether the file system refuses this process a new file in `readOnly`.
 bool permissionsEnforced(const fs::path& readOnly)
@@ -279,9 +233,10 @@ TEST_F(PictureFile, ShortWriteKeepsTheOldPictureAndLeavesNoTemporaryFile)
     const auto earlier = readFile(target);
 
     // A file size limit of a few kilobytes: the writes stop short of the
-    // 750,054 bytes with EFBIG (SIGXFSZ ignored, so it does not kill).
+    // 750,054 bytes with EFBIG (the programs' set-up ignores SIGXFSZ, so it
+    // does not kill).
     const std::string outcome = inChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
+        setUpSaveSignals();
         const rlimit small{4096, 4096};
         if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
             return std::string("setrlimit failed");
@@ -311,9 +266,8 @@ TEST_F(PictureFile, ReadOnlyFolderOrPictureIsACreateErrorAndKeepsTheOldPicture)
         fs::perms picturePerms;
     };
     const fs::perms rx = fs::perms::owner_read | fs::perms::owner_exec;
-    const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write;
     const Case cases[] = {
-        {"read-only folder", rx, rw},
+        {"read-only folder and picture", rx, fs::perms::owner_read},
         {"read-only picture", fs::perms::owner_all, fs::perms::owner_read},
     };
     fs::create_directory(dir_ / "probe");

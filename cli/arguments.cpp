@@ -1,0 +1,83 @@
+#include "arguments.h"
+
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::string leaf;  // for a file still to be made: its name in that folder
+    bool known = false;
+    bool operator==(const Identity&) const = default;
+};
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string leafOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+Identity identityOf(std::string name)
+{
+    struct stat st {};
+    if (name.empty())
+        return {};  // no file: its save fails on its own
+    if (name == "-") {
+        if (::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode))
+            return {st.st_dev, st.st_ino, "", true};
+        return {};
+    }
+    if (::stat(name.c_str(), &st) == 0)
+        return {st.st_dev, st.st_ino, "", true};
+    // Not there yet: a dangling link names the file it would make.
+    for (int hops = 0; hops < 40 && ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++hops) {
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(name.c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            return {};
+        const std::string to(target, static_cast<std::size_t>(n));
+        name = to.front() == '/' ? to : folderOf(name) + "/" + to;
+    }
+    if (::stat(folderOf(name).c_str(), &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino, leafOf(name), true};
+}
+
+}  // namespace
+
+std::vector<std::string> withEmptyValuesKept(int argc, char** argv)
+{
+    std::vector<std::string> args;
+    bool options = true;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--")
+            options = false;
+        if (i > 0 && options && arg.starts_with("--") && arg.size() > 3 && arg.find('=') == arg.size() - 1) {
+            args.push_back(arg.substr(0, arg.size() - 1));
+            args.emplace_back();
+        } else {
+            args.push_back(arg);
+        }
+    }
+    return args;
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    if (a == b && a != "-" && !a.empty())
+        return true;
+    const Identity ia = identityOf(a);
+    return ia.known && ia == identityOf(b);
+}

@@ -1,0 +1,15 @@
+// What volutra-render does to its arguments before and after parsing them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The arguments with every "--option=" (an empty value) split into
+// "--option" and an empty argument, so that the option takes the empty
+// text rather than the next argument. Nothing after "--" is touched.
+std::vector<std::string> withEmptyValuesKept(int argc, char** argv);
+
+// Whether two names lead to one file: the same name, links to one file,
+// or two names of a file still to be made (through another folder's name
+// or a dangling link). A first name "-" stands for standard output.
+bool sameFile(const std::string& a, const std::string& b);

@@ -1,0 +1,38 @@
+// The dot list of --dots: a CSV header "n,x,y", then one row per dot drawn,
+// in drawing order (a run of dots with one centre repeats the centre on
+// each of its rows). It streams: a drawing may have billions of dots.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "file_commit.h"
+#include "renderer.h"
+
+class DotList : public spiral::DotListener {
+public:
+    // "-" is standard output. Any other name is written as the picture is:
+    // through a temporary file that replaces it only at finish(), so a file
+    // of that name is untouched until then. Raises EFCreateError.
+    explicit DotList(const std::string& name);
+
+    void dots(std::int32_t firstN, std::int64_t count, spiral::Point c) override;
+
+    // After the drawing, also one that failed: the rows written so far
+    // become the list. A list without a dot is not written at all, and a
+    // list whose writing failed is dropped. Raises EWriteError.
+    void finish();
+
+private:
+    void append(const char* text, std::size_t size);
+    void flush();
+    void writeToStandardOutput();
+
+    std::unique_ptr<spiral::FileCommit> file_;  // null for standard output
+    std::string buffer_;
+    bool anyDot_ = false;
+    bool failed_ = false;
+    // Standard output's reader went away (`| head`): the list ends there,
+    // quietly, as a filter's output does; the picture is still saved.
+    bool readerGone_ = false;
+};

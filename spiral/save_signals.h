@@ -1,0 +1,54 @@
+// What a save needs of the process's signals.
+//
+// Both programs call setUpSaveSignals() once at start. After it:
+// - SIGXFSZ and SIGPIPE are ignored, so a file-size limit or a reader that
+//   goes away makes a write fail (EWriteError) instead of killing the
+//   program with its temporary file left behind;
+// - SIGINT, SIGTERM and SIGHUP (unless they were ignored at start, as under
+//   nohup) first remove the temporary files of any save in progress, then
+//   end the program as the signal's default action would, with its usual
+//   exit status. SIGKILL cannot be caught: it leaves them behind.
+#pragma once
+
+#include <csignal>
+#include <cstddef>
+
+namespace spiral {
+
+void setUpSaveSignals();
+
+// Holds SIGINT, SIGTERM and SIGHUP back on this thread for its lifetime, so
+// that a file changes hands (created, renamed) and its registration below
+// follows, with no signal in between. A held signal arrives on release.
+class SignalsHeld {
+public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
+
+// Registers a file for removal by the signal handler until released. The path is copied into a buffer set aside at start, so the
+// handler touches no heap. Registering fails quietly when every slot is
+// taken or the path is longer than any path the system accepts.
+class RemovedOnSignal {
+public:
+    RemovedOnSignal() = default;
+    ~RemovedOnSignal() { release(); }
+    RemovedOnSignal(const RemovedOnSignal&) = delete;
+    RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
+
+    // Call with the signals held (SignalsHeld) from before the file exists.
+    void set(const char* path);
+    // The handler no longer removes the file (renamed or removed: call with
+    // the signals held around both).
+    void release();
+
+private:
+    int slot_ = -1;
+};
+
+}  // namespace spiral

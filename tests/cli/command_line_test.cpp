@@ -1,0 +1,138 @@
+// volutra-render run as a user would: for each command line, the exit
+// status, the message, and which files it created or changed (none where
+// it fails before drawing).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+
+#include "../program_run.h"
+
+namespace fs = std::filesystem;
+using namespace program_run;
+
+namespace {
+
+// Every file under `dir` with its content; a link shows where it leads.
+std::map<std::string, std::string> snapshot(const fs::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        const std::string name = e.path().lexically_relative(dir).string();
+        if (e.is_symlink())
+            files[name] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_regular_file())
+            files[name] = readFile(e.path());
+    }
+    return files;
+}
+
+// The names created, changed or removed between two snapshots.
+std::vector<std::string> changes(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, content] : after)
+        if (!before.contains(name) || before.at(name) != content)
+            names.push_back(name);
+    for (const auto& [name, content] : before)
+        if (!after.contains(name))
+            names.push_back(name + " (removed)");
+    return names;
+}
+
+struct CommandCase {
+    std::vector<std::string> args;
+    int exitStatus;
+    const char* standardError;  // a regular expression
+    std::vector<std::string> changed;
+};
+
+const char* const kNotAnInteger = "^'' は整数ではありません\\.\n$";
+const char* const kNoEmptyName = "^ファイル  を作成できません\\.\n$";
+const char* const kSameFile = "^--dots and FILE name the same file";
+
+class CommandLine : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("volutra-cli-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "work/sub");
+        fs::create_directories(dir_ / "logs");
+        std::ofstream(dir_ / "work/out.bmp") << "old picture";
+        std::ofstream(dir_ / "work/keep.csv") << "old list";
+        fs::create_symlink("out.bmp", dir_ / "work/link.bmp");
+        fs::create_hard_link(dir_ / "work/out.bmp", dir_ / "work/hard.bmp");
+        fs::create_symlink("made.bmp", dir_ / "work/dangling.csv");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(CommandLine, ExitStatusMessageAndFilesWritten)
+{
+    const std::vector<CommandCase> cases = {
+        // An empty value is the empty text, never the next argument.
+        {{"--theta=", "out.bmp"}, 1, kNotAnInteger, {}},
+        {{"--theta=", "--width=300", "out.bmp"}, 1, kNotAnInteger, {}},
+        {{"--dot-size=", "out.bmp"}, 1, kNotAnInteger, {}},
+        {{"--density=", "out.bmp"}, 1, kNotAnInteger, {}},
+        {{"--width=", "out.bmp"}, 1, kNotAnInteger, {}},
+        {{"--height=", "out.bmp"}, 1, kNotAnInteger, {}},
+        {{"--phi=", "--spiral", "bernoulli", "out.bmp"}, 1, kNotAnInteger, {}},
+        {{"--scale-num=", "out.bmp"}, 1, kNotAnInteger, {}},
+        {{"--scale-den=", "out.bmp"}, 1, kNotAnInteger, {}},
+        {{"--dots=", "out.bmp"}, 1, kNoEmptyName, {}},
+        {{"--dots=", "--theta", "10"}, 1, kNoEmptyName, {}},
+        {{"--spiral=", "out.bmp"}, 2, "not in \\{bernoulli,archimedes\\}", {}},
+        {{"--mode=", "out.bmp"}, 2, "not in \\{full,cut\\}", {}},
+        {{"--", "--theta="}, 0, "^$", {"--theta="}},  // after "--", a file name like any
+        // The dot list destroys nothing.
+        {{"--dots", "keep.csv", "--density", "abc", "out.bmp"}, 1, "^'abc' は整数ではありません\\.\n$", {}},
+        {{"--dots", "new.csv", "--density=-2", "out.bmp"}, 1, "never reaches the edge", {}},
+        {{"--dots", "-", "--density=-2", "out.bmp"}, 1, "never reaches the edge", {}},
+        {{"--dots", "keep.csv", "--spiral", "bernoulli", "--scale-num", "-8", "out.bmp"}, 1,
+         "^不正な浮動小数点数演算命令\\.\n$", {"keep.csv"}},  // the dots before the error
+        {{"--dots", "keep.csv", "out.bmp"}, 0, "^$", {"hard.bmp", "keep.csv", "out.bmp"}},
+        {{"--dots", "sub/new.csv", "new.bmp"}, 0, "^$", {"new.bmp", "sub/new.csv"}},
+        // One file for both is a usage error, whatever the names.
+        {{"--dots", "out.bmp", "--density", "0", "out.bmp"}, 2, kSameFile, {}},
+        {{"--dots", "out.bmp", "out.bmp"}, 2, kSameFile, {}},
+        {{"--dots", "./out.bmp", "out.bmp"}, 2, kSameFile, {}},
+        {{"--dots", "link.bmp", "out.bmp"}, 2, kSameFile, {}},
+        {{"--dots", "hard.bmp", "out.bmp"}, 2, kSameFile, {}},
+        {{"--dots", "new.bmp", "sub/../new.bmp"}, 2, kSameFile, {}},
+        {{"--dots", "dangling.csv", "made.bmp"}, 2, kSameFile, {}},
+        {{"--dots", "volutra.bmp"}, 2, kSameFile, {}},
+    };
+    const std::string log = (dir_ / "logs/stderr").string();
+    for (const CommandCase& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args)
+            line += " " + a;
+        SCOPED_TRACE("volutra-render" + line);
+        const auto before = snapshot(dir_ / "work");
+        std::vector<std::string> argv{VOLUTRA_RENDER};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        Options o;
+        o.folder = (dir_ / "work").string();
+        o.output = (dir_ / "logs/stdout").string();
+        o.errorOutput = log;
+        const int status = wait(start(argv, o));
+        EXPECT_EQ("exit " + std::to_string(c.exitStatus), describe(status));
+        const std::string err = readFile(log);
+        EXPECT_TRUE(std::regex_search(err, std::regex(c.standardError))) << err;
+        const auto after = snapshot(dir_ / "work");
+        EXPECT_EQ(c.changed, changes(before, after));
+        if (after.contains("keep.csv") && after.at("keep.csv") != "old list") {
+            EXPECT_TRUE(after.at("keep.csv").starts_with("n,x,y\n0,")) << after.at("keep.csv").substr(0, 40);
+        }
+        // Back to the start for the next row.
+        TearDown();
+        SetUp();
+    }
+}

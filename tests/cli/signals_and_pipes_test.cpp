@@ -1,0 +1,162 @@
+// volutra-render in a child process while something goes wrong around its
+// save: a file-size limit, a signal while the temporary file is being
+// flushed, a pipe nobody reads or whose reader leaves early.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <poll.h>
+#include <sys/stat.h>
+
+#include "../program_run.h"
+
+namespace fs = std::filesystem;
+using namespace program_run;
+
+namespace {
+
+const std::string kOld = "earlier picture";
+
+class SignalsAndPipes : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() /
+               ("volutra-sig-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "logs");
+        fs::create_directories(dir_ / "work");
+        std::ofstream(dir_ / "work/out.bmp") << kOld;
+        std::ofstream(dir_ / "work/keep.csv") << kOld;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Options options() const
+    {
+        Options o;
+        o.folder = (dir_ / "work").string();
+        o.errorOutput = (dir_ / "logs/stderr").string();
+        if (o.output.empty() && o.outputFd < 0)
+            o.output = (dir_ / "logs/stdout").string();
+        return o;
+    }
+    std::string standardError() const { return readFile((dir_ / "logs/stderr").string()); }
+    std::string work(const char* name) const { return readFile((dir_ / "work" / name).string()); }
+    std::vector<std::string> temporaryFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_ / "work"))
+            if (e.path().filename().string().starts_with(".volutra-"))
+                names.push_back(e.path().filename().string());
+        return names;
+    }
+    fs::path dir_;
+};
+
+std::vector<std::string> render(std::vector<std::string> args)
+{
+    args.insert(args.begin(), VOLUTRA_RENDER);
+    return args;
+}
+
+}  // namespace
+
+TEST_F(SignalsAndPipes, FileSizeLimitIsAWriteErrorNotADeath)
+{
+    for (const auto& args : {render({"out.bmp"}), render({"--dots", "keep.csv", "out.bmp"})}) {
+        Options o = options();
+        o.fileSizeLimit = 4096;  // as `ulimit -f 4`
+        const int status = wait(start(args, o));
+        EXPECT_EQ("exit 1", describe(status));
+        EXPECT_EQ("ストリームへの書き込みエラー.\n", standardError());
+        EXPECT_EQ(kOld, work("out.bmp"));
+        EXPECT_EQ(kOld, work("keep.csv"));
+        EXPECT_EQ(std::vector<std::string>{}, temporaryFiles());
+    }
+}
+
+// Stopped while it flushes its temporary file, the program gets the signal
+// and must remove that file before it dies of it.
+TEST_F(SignalsAndPipes, SignalDuringTheSaveRemovesTheTemporaryFile)
+{
+    struct Row {
+        int sig;
+        std::vector<std::string> args;
+    };
+    const Row rows[] = {
+        {SIGTERM, render({"out.bmp"})},
+        {SIGINT, render({"out.bmp"})},
+        {SIGHUP, render({"out.bmp"})},
+        {SIGTERM, render({"--dots", "keep.csv", "out.bmp"})},  // while the dot list is flushed
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::strsignal(row.sig));
+        Options o = options();
+        o.traced = true;
+        const Child child = start(row.args, o);
+        if (!stopAtFirstFsync(child)) {
+            wait(child);
+            GTEST_SKIP() << "cannot stop the program at its fsync (ptrace not allowed here)";
+        }
+        EXPECT_EQ(1u, temporaryFiles().size()) << "stopped mid-save";
+        signalAndRelease(child, row.sig);
+        const int status = wait(child);
+        EXPECT_EQ(std::string("killed by ") + ::strsignal(row.sig), describe(status));
+        EXPECT_EQ(kOld, work("out.bmp"));
+        EXPECT_EQ(kOld, work("keep.csv"));
+        EXPECT_EQ(std::vector<std::string>{}, temporaryFiles());
+    }
+}
+
+// The reader has the pipe open and never reads: the save gives up after a
+// few seconds without progress.
+TEST_F(SignalsAndPipes, PipeNobodyReadsIsAWriteErrorAfterAWhile)
+{
+    const fs::path fifo = dir_ / "work/pipe.bmp";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // the child must not hold it
+    ASSERT_GE(reader, 0);
+    const int status = wait(start(render({"pipe.bmp"}), options()));
+    ::close(reader);
+    EXPECT_EQ("exit 1", describe(status));
+    EXPECT_EQ("ストリームへの書き込みエラー.\n", standardError());
+}
+
+// Waits for the first bytes on `reader`, reads some and closes it.
+void readSomeThenLeave(int reader)
+{
+    pollfd p{reader, POLLIN, 0};
+    ::poll(&p, 1, -1);  // a writer has sent something
+    char buffer[4096];
+    (void)::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+}
+
+TEST_F(SignalsAndPipes, PictureReaderLeavingEarlyIsAWriteError)
+{
+    const fs::path fifo = dir_ / "work/pipe.bmp";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // the child must not hold it
+    ASSERT_GE(reader, 0);
+    const Child child = start(render({"pipe.bmp"}), options());
+    readSomeThenLeave(reader);
+    EXPECT_EQ("exit 1", describe(wait(child)));
+    EXPECT_EQ("ストリームへの書き込みエラー.\n", standardError());
+}
+
+// `volutra-render --dots - out.bmp | head`: the list ends where its reader
+// left, quietly, and the picture is still saved (exit 0).
+TEST_F(SignalsAndPipes, DotListReaderLeavingEarlyEndsTheListQuietly)
+{
+    int pipeFds[2];
+    ASSERT_EQ(0, ::pipe2(pipeFds, O_CLOEXEC));  // the child holds the write end only
+    Options o = options();
+    o.output.clear();
+    o.outputFd = pipeFds[1];
+    const Child child = start(render({"--density", "1000", "--dots", "-", "out.bmp"}), o);
+    ::close(pipeFds[1]);
+    readSomeThenLeave(pipeFds[0]);
+    EXPECT_EQ("exit 0", describe(wait(child)));
+    EXPECT_EQ("", standardError());
+    EXPECT_EQ(750054u, work("out.bmp").size());
+}

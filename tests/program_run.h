@@ -1,0 +1,141 @@
+// Running one of the real programs in a child process, as a user would
+// from the shell, with a limit, a signal at a chosen moment, or a pipe for
+// standard output.
+#pragma once
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace program_run {
+
+struct Options {
+    std::string folder = ".";       // the child's current folder
+    std::string output;             // standard output to this file, if set
+    int outputFd = -1;              // or to this descriptor (a pipe)
+    std::string errorOutput;        // standard error to this file, if set
+    std::optional<rlim_t> fileSizeLimit;
+    bool traced = false;            // stopped by ptrace at its first fsync
+    std::vector<std::string> environment;
+};
+
+struct Child {
+    pid_t pid = -1;
+};
+
+// Starts `argv` (argv[0] is the program's path). Each signal the saving
+// cleans up after gets its default action first, whatever the test runner
+// set, and so do SIGPIPE and SIGXFSZ: the program must set them itself.
+inline Child start(const std::vector<std::string>& argv, const Options& o)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        env.push_back(*e);
+    for (const std::string& e : o.environment)
+        env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return {pid};
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
+        ::signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (::chdir(o.folder.c_str()) != 0)
+        ::_exit(126);
+    if (!o.output.empty())
+        ::dup2(::open(o.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+    if (o.outputFd >= 0)
+        ::dup2(o.outputFd, STDOUT_FILENO);
+    if (!o.errorOutput.empty())
+        ::dup2(::open(o.errorOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+    if (o.fileSizeLimit) {
+        const rlimit limit{*o.fileSizeLimit, *o.fileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (o.traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+        ::_exit(125);
+    ::execve(args[0], args.data(), env.data());
+    ::_exit(127);
+}
+
+// The child's wait status once it ends.
+inline int wait(const Child& c)
+{
+    int status = 0;
+    while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// For a traced child: lets it run up to the entry of its first fsync
+// system call, where a save flushes its temporary file, and holds it
+// there. False if it ended first or cannot be traced.
+inline bool stopAtFirstFsync(const Child& c)
+{
+    int status = 0;
+    if (::waitpid(c.pid, &status, 0) < 0 || !WIFSTOPPED(status))
+        return false;  // not traced: PTRACE_TRACEME refused
+    ::ptrace(PTRACE_SETOPTIONS, c.pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    int pending = 0;  // a signal to hand on
+    for (;;) {
+        if (::ptrace(PTRACE_SYSCALL, c.pid, nullptr, pending) != 0)
+            return false;
+        pending = 0;
+        if (::waitpid(c.pid, &status, 0) < 0 || !WIFSTOPPED(status))
+            return false;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            pending = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+            continue;
+        }
+        user_regs_struct regs {};
+        ::ptrace(PTRACE_GETREGS, c.pid, nullptr, &regs);
+        if (regs.orig_rax == SYS_fsync)
+            return true;
+    }
+}
+
+// Sends `sig` to a child held by stopAtFirstFsync and lets it go on
+// untraced: its fsync completes and the signal arrives right after.
+inline void signalAndRelease(const Child& c, int sig)
+{
+    ::kill(c.pid, sig);
+    ::ptrace(PTRACE_DETACH, c.pid, nullptr, 0);
+}
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// How a wait status reads in a message.
+inline std::string describe(int status)
+{
+    if (WIFEXITED(status))
+        return "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return std::string("killed by ") + ::strsignal(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+}  // namespace program_run

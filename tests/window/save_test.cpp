@@ -1,0 +1,174 @@
+// The window's save when something goes wrong around it: a file-size limit,
+// a signal while the temporary file is flushed, a pipe nobody reads or
+// whose reader leaves early. The window runs in a child process (this
+// program started again with --save-child, under the offscreen platform),
+// set up as the program sets itself up, and clicks "save image".
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+#include <poll.h>
+#include <sys/stat.h>
+
+#include "../program_run.h"
+#include "save_signals.h"
+#include "test_application.h"
+#include "tform1.h"
+
+namespace fs = std::filesystem;
+using namespace program_run;
+
+namespace {
+
+const std::string kOld = "earlier picture";
+
+// The child: saves to `name` and prints each error box's text.
+int saveChild(int argc, char* argv[])
+{
+    spiral::setUpSaveSignals();  // as window/main.cpp does
+    TestApplication app(argc, argv);
+    app.setTitle(QStringLiteral("Volutra"));
+    TForm1 Form1;
+    Form1.Edit5->setText(QString::fromLocal8Bit(argv[2]));
+    Form1.Button3->click();
+    for (const ErrorBox& box : app.boxes)
+        std::printf("%s\n", box.text.toStdString().c_str());
+    return 0;
+}
+
+}  // namespace
+
+class WindowSaveTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void saveFailsWithoutKillingTheWindow_data();
+    void saveFailsWithoutKillingTheWindow();
+    void signalDuringTheSaveRemovesTheTemporaryFile_data();
+    void signalDuringTheSaveRemovesTheTemporaryFile();
+
+private:
+    Options options() const;
+    std::vector<std::string> temporaryFiles() const;
+    fs::path dir_;
+};
+
+void WindowSaveTest::init()
+{
+    dir_ = fs::temp_directory_path() / ("volutra-window-save-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "work");
+    std::ofstream(dir_ / "work/out.bmp") << kOld;
+}
+
+void WindowSaveTest::cleanup()
+{
+    fs::remove_all(dir_);
+}
+
+Options WindowSaveTest::options() const
+{
+    Options o;
+    o.folder = (dir_ / "work").string();
+    o.output = (dir_ / "stdout").string();
+    o.environment = {"QT_QPA_PLATFORM=offscreen"};
+    return o;
+}
+
+std::vector<std::string> WindowSaveTest::temporaryFiles() const
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_ / "work"))
+        if (e.path().filename().string().starts_with(".volutra-"))
+            names.push_back(e.path().filename().string());
+    return names;
+}
+
+void WindowSaveTest::saveFailsWithoutKillingTheWindow_data()
+{
+    QTest::addColumn<QString>("target");  // "file", "pipe nobody reads", "pipe left early"
+    QTest::addColumn<qint64>("fileSizeLimit");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("file-size limit") << "file" << qint64(4096) << "ストリームへの書き込みエラー.";
+    QTest::newRow("pipe nobody reads") << "pipe nobody reads" << qint64(-1) << "ストリームへの書き込みエラー.";
+    QTest::newRow("pipe left early") << "pipe left early" << qint64(-1) << "ストリームへの書き込みエラー.";
+    QTest::newRow("nothing wrong") << "file" << qint64(-1) << "";
+}
+
+void WindowSaveTest::saveFailsWithoutKillingTheWindow()
+{
+    QFETCH(QString, target);
+    QFETCH(qint64, fileSizeLimit);
+    QFETCH(QString, box);
+
+    Options o = options();
+    if (fileSizeLimit >= 0)
+        o.fileSizeLimit = static_cast<rlim_t>(fileSizeLimit);
+    std::string name = "out.bmp";
+    int reader = -1;
+    if (target != "file") {
+        name = "pipe.bmp";
+        QCOMPARE(::mkfifo((dir_ / "work/pipe.bmp").c_str(), 0600), 0);
+        reader = ::open((dir_ / "work/pipe.bmp").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+    }
+    const Child child = start({QCoreApplication::applicationFilePath().toStdString(), "--save-child", name}, o);
+    if (target == "pipe left early") {
+        pollfd p{reader, POLLIN, 0};
+        ::poll(&p, 1, -1);
+        char buffer[4096];
+        (void)::read(reader, buffer, sizeof buffer);
+        ::close(reader);
+    }
+    const int status = wait(child);
+    if (target == "pipe nobody reads")
+        ::close(reader);  // held open, unread, until the window gave up
+
+    QCOMPARE(QString::fromStdString(describe(status)), QStringLiteral("exit 0"));
+    QCOMPARE(QString::fromStdString(readFile((dir_ / "stdout").string())), box.isEmpty() ? box : box + "\n");
+    if (target == "file" && !box.isEmpty())
+        QCOMPARE(readFile((dir_ / "work/out.bmp").string()), kOld);
+    if (box.isEmpty())
+        QCOMPARE(readFile((dir_ / "work/out.bmp").string()).size(), size_t(750054));
+    QCOMPARE(temporaryFiles(), std::vector<std::string>{});
+}
+
+void WindowSaveTest::signalDuringTheSaveRemovesTheTemporaryFile_data()
+{
+    QTest::addColumn<int>("sig");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void WindowSaveTest::signalDuringTheSaveRemovesTheTemporaryFile()
+{
+    QFETCH(int, sig);
+    Options o = options();
+    o.traced = true;
+    const Child child =
+        start({QCoreApplication::applicationFilePath().toStdString(), "--save-child", "out.bmp"}, o);
+    if (!stopAtFirstFsync(child)) {
+        wait(child);
+        QSKIP("cannot stop the program at its fsync (ptrace not allowed here)");
+    }
+    QCOMPARE(temporaryFiles().size(), size_t(1));  // stopped mid-save
+    signalAndRelease(child, sig);
+    QCOMPARE(QString::fromStdString(describe(wait(child))),
+             QString::fromStdString(std::string("killed by ") + ::strsignal(sig)));
+    QCOMPARE(readFile((dir_ / "work/out.bmp").string()), kOld);
+    QCOMPARE(temporaryFiles(), std::vector<std::string>{});
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc == 3 && std::string(argv[1]) == "--save-child")
+        return saveChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    WindowSaveTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "save_test.moc"
