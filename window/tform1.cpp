@@ -13,6 +13,7 @@
 
 #include "application.h"
 #include "closebutton.h"
+#include "formlabel.h"
 #include "picture_file.h"
 #include "radiogroup.h"
 #include "renderer.h"
@@ -92,11 +93,9 @@ enum class LabelFont { Window, Formula, Greek };
 QLabel* makeLabel(QWidget* parent, const char* name, QRect place, const QString& text,
                   LabelFont kind = LabelFont::Window)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new FormLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(place);
-    label->setTextFormat(Qt::PlainText);  // "<Don't enter 0 or 90>" is not markup
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (kind != LabelFont::Window) {
         label->setFont(kind == LabelFont::Formula ? formulaFont() : greekFont());
         QPalette palette = label->palette();

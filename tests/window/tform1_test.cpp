@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -54,6 +55,31 @@ QList<QWidget*> tabStops(TForm1& form)
         QTest::keyClick(w, Qt::Key_Tab);
     }
     return stops;
+}
+
+// The pixels of an image that differ from the background colour.
+int inkPixels(const QImage& image, QColor background)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int ink = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            ink += (rgb.pixel(x, y) & 0xFFFFFFu) != (background.rgb() & 0xFFFFFFu);
+    return ink;
+}
+
+// A label's text drawn in its font and colour with room all around it.
+int allInkOf(const QLabel* label)
+{
+    const QColor background = label->palette().color(QPalette::Window);
+    const int room = label->font().pixelSize() * 2;
+    QImage image(label->width() + 2 * room, label->height() + 2 * room, QImage::Format_RGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setFont(label->font());
+    painter.setPen(label->palette().color(QPalette::WindowText));
+    painter.drawText(QPoint(room, room + label->height()), label->text());
+    return inkPixels(image, background);
 }
 
 }  // namespace
@@ -169,8 +195,12 @@ void TForm1Test::controls()
     const QFontMetrics metrics(w->font());
     for (char32_t c : text.toUcs4())
         QVERIFY2(metrics.inFontUcs4(c), qPrintable(QStringLiteral("no glyph for U+%1").arg(c, 4, 16)));
-    if (qobject_cast<QLabel*>(w))
+    if (auto* label = qobject_cast<QLabel*>(w)) {
         QVERIFY(metrics.horizontalAdvance(text) <= place.width());  // nothing cut off
+        // Neither at the sides nor at the top or bottom (descenders).
+        QCOMPARE(inkPixels(label->grab().toImage(), label->palette().color(QPalette::Window)),
+                 allInkOf(label));
+    }
     const QColor ink = w->palette().color(QPalette::WindowText);
     QCOMPARE(ink == QColor(0, 0, 255), blue);
     QCOMPARE(tabStops(*form).indexOf(w), tabStop);
