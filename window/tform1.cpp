@@ -15,6 +15,7 @@
 #include "closebutton.h"
 #include "formlabel.h"
 #include "picture_file.h"
+#include "pushbutton.h"
 #include "radiogroup.h"
 #include "renderer.h"
 #include "surfaceview.h"
@@ -118,7 +119,7 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, QRect place, const QStrin
 
 QPushButton* makeButton(QWidget* parent, const char* name, QRect place, const QString& text)
 {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new PushButton(text, parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(place);
     button->setAutoDefault(false);
@@ -261,6 +262,10 @@ void TForm1::RadioGroup2Click(QObject* Sender)
 void TForm1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The control that has the focus shows it from the start (BitBtn1, on
+    // which Space or Return closes the window). Qt would show it only once
+    // Tab has been pressed, and forgets that whenever the window is shown.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     fitFrame();
 }
 

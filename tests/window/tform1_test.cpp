@@ -28,6 +28,9 @@ Q_DECLARE_METATYPE(spiral::SpiralTexts)
 
 namespace {
 
+// What a key on a control did.
+enum class Pressed { Nothing, Draw, Save, Close };
+
 QString controlText(const QWidget* w)
 {
     if (auto* label = qobject_cast<const QLabel*>(w))
@@ -84,6 +87,8 @@ int allInkOf(const QLabel* label)
 
 }  // namespace
 
+Q_DECLARE_METATYPE(Pressed)
+
 class TForm1Test : public QObject {
     Q_OBJECT
 
@@ -110,6 +115,10 @@ private slots:
     void saveImageWritesThePicture_data();
     void saveImageWritesThePicture();
     void altCClosesTheWindow();
+    void returnOrEnterPressesTheFocusedButton_data();
+    void returnOrEnterPressesTheFocusedButton();
+    void focusedControlShowsTheFocus_data();
+    void focusedControlShowsTheFocus();
 
 private:
     std::unique_ptr<TForm1> form;
@@ -497,6 +506,90 @@ void TForm1Test::altCClosesTheWindow()
 
     QTest::keyClick(form.get(), Qt::Key_C, Qt::AltModifier);
     QVERIFY(!form->isVisible());
+}
+
+void TForm1Test::returnOrEnterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("autoRepeat");  // only the repeats of a key held down
+    QTest::addColumn<Pressed>("pressed");
+
+    QTest::newRow("Return on draw spiral") << "Button1" << int(Qt::Key_Return) << false << Pressed::Draw;
+    QTest::newRow("Enter on draw spiral") << "Button1" << int(Qt::Key_Enter) << false << Pressed::Draw;
+    QTest::newRow("Space on draw spiral") << "Button1" << int(Qt::Key_Space) << false << Pressed::Draw;
+    QTest::newRow("Return on save image") << "Button3" << int(Qt::Key_Return) << false << Pressed::Save;
+    QTest::newRow("Enter on save image") << "Button3" << int(Qt::Key_Enter) << false << Pressed::Save;
+    QTest::newRow("Return on the close button") << "BitBtn1" << int(Qt::Key_Return) << false
+                                                << Pressed::Close;
+    QTest::newRow("Enter on the close button") << "BitBtn1" << int(Qt::Key_Enter) << false
+                                               << Pressed::Close;
+    QTest::newRow("Space on the close button") << "BitBtn1" << int(Qt::Key_Space) << false
+                                               << Pressed::Close;
+    QTest::newRow("Return in an entry")  // the window has no default button
+        << "Edit3" << int(Qt::Key_Return) << false << Pressed::Nothing;
+    QTest::newRow("repeats of a held Return on draw spiral")  // the first press drew
+        << "Button1" << int(Qt::Key_Return) << true << Pressed::Nothing;
+}
+
+void TForm1Test::returnOrEnterPressesTheFocusedButton()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(bool, autoRepeat);
+    QFETCH(Pressed, pressed);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("volutra.bmp");
+    form->Edit5->setText(path);
+    form->Edit3->setText("7");
+    auto* w = form->findChild<QWidget*>(control);
+    w->setFocus(Qt::TabFocusReason);
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    if (autoRepeat) {
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, key, modifiers, QStringLiteral("\r"), true);
+            QApplication::sendEvent(w, &repeat);
+        }
+    } else {
+        QTest::keyClick(w, Qt::Key(key), modifiers);
+    }
+    QCoreApplication::processEvents();
+
+    spiral::SpiralTexts texts;
+    texts.dotSize = "7";
+    QVERIFY(form->Image1->surface() == (pressed == Pressed::Draw ? drawn(texts, 1, 1) : defaultPicture()));
+    QCOMPARE(QFile::exists(path), pressed == Pressed::Save);
+    QCOMPARE(form->isVisible(), pressed != Pressed::Close);
+    QVERIFY(app().boxes.empty());
+}
+
+// The control that has the focus looks different from when it has not:
+// BitBtn1 from the start, the others reached by Tab.
+void TForm1Test::focusedControlShowsTheFocus_data()
+{
+    QTest::addColumn<int>("tabs");  // from the start
+
+    QTest::newRow("BitBtn1") << 0;
+    QTest::newRow("Button1") << 1;
+    QTest::newRow("Button3") << 4;
+    QTest::newRow("RadioGroup1") << 11;  // at its selected item
+}
+
+void TForm1Test::focusedControlShowsTheFocus()
+{
+    QFETCH(int, tabs);
+
+    QCOMPARE(QApplication::focusWidget(), form->BitBtn1);
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto* control = form->findChild<QWidget*>(QTest::currentDataTag());
+    QVERIFY(control->isAncestorOf(QApplication::focusWidget()) || control->hasFocus());
+    const QImage focused = control->grab().toImage();
+
+    form->Edit9->setFocus(Qt::MouseFocusReason);  // away, as by a click
+    QVERIFY(focused != control->grab().toImage());
 }
 
 int main(int argc, char* argv[])
