@@ -13,6 +13,8 @@
 
 #include "application.h"
 #include "closebutton.h"
+#include "entrybytes.h"
+#include "errors.h"
 #include "formlabel.h"
 #include "picture_file.h"
 #include "pushbutton.h"
@@ -233,20 +235,24 @@ void TForm1::Button1Click(QObject* /*Sender*/)
 spiral::SpiralTexts TForm1::entryTexts() const
 {
     spiral::SpiralTexts texts;
-    texts.dotSize = Edit3->text().toStdString();
-    texts.density = Edit6->text().toStdString();
-    texts.theta = Edit9->text().toStdString();
-    texts.width = Edit7->text().toStdString();
-    texts.height = Edit8->text().toStdString();
-    texts.phi = Edit4->text().toStdString();
-    texts.scaleNum = Edit1->text().toStdString();
-    texts.scaleDen = Edit2->text().toStdString();
+    texts.dotSize = entryBytes(Edit3->text());
+    texts.density = entryBytes(Edit6->text());
+    texts.theta = entryBytes(Edit9->text());
+    texts.width = entryBytes(Edit7->text());
+    texts.height = entryBytes(Edit8->text());
+    texts.phi = entryBytes(Edit4->text());
+    texts.scaleNum = entryBytes(Edit1->text());
+    texts.scaleDen = entryBytes(Edit2->text());
     return texts;
 }
 
 void TForm1::Button3Click(QObject* /*Sender*/)
 {
-    spiral::savePicture(Image1->surface(), Edit5->text().toStdString());
+    // The system's file names are bytes, UTF-8 here: a lone surrogate has no
+    // form in them, and any stand-in for it would name another file.
+    if (hasLoneSurrogate(Edit5->text()))
+        throw spiral::EFCreateError(entryBytes(Edit5->text()));
+    spiral::savePicture(Image1->surface(), entryBytes(Edit5->text()));
 }
 
 void TForm1::RadioGroup1Click(QObject* Sender)

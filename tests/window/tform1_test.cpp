@@ -437,6 +437,24 @@ void TForm1Test::errorIsReportedInABox_data()
         << "ファイル /no-such-folder/volutra.bmp を作成できません." << false;
     QTest::newRow("save with no name") << "Edit5" << "" << "Button3" << "ファイル  を作成できません."
                                        << false;
+
+    // Shown as typed: markup is text like any other.
+    QTest::newRow("markup in dot size")
+        << "Edit3" << "<b>x</b>" << "Button1" << "'<b>x</b>' は整数ではありません." << false;
+    QTest::newRow("an entity in dot size")
+        << "Edit3" << "1&lt;2" << "Button1" << "'1&lt;2' は整数ではありません." << false;
+    QTest::newRow("markup in the file name")
+        << "Edit5" << "/nonexistent/<i>y</i>.bmp" << "Button3"
+        << "ファイル /nonexistent/<i>y</i>.bmp を作成できません." << false;
+    // A surrogate without its partner (pasted text can hold one) has no
+    // UTF-8 form: the entry is not an integer, the file cannot be made
+    // (Qt would write "3?" for it, a name of another file), and the box
+    // quotes it as it is.
+    const QString lone = QString("3") + QChar(char16_t(0xD800));
+    QTest::newRow("a lone surrogate in dot size")
+        << "Edit3" << lone << "Button1" << "'" + lone + "' は整数ではありません." << false;
+    QTest::newRow("a lone surrogate in the file name")
+        << "Edit5" << lone << "Button3" << "ファイル " + lone + " を作成できません." << false;
 }
 
 void TForm1Test::errorIsReportedInABox()
@@ -455,17 +473,19 @@ void TForm1Test::errorIsReportedInABox()
     QCoreApplication::processEvents();
 
     QCOMPARE(app().boxes.size(), std::size_t{1});
-    const ErrorBox& box = app().boxes.front();
+    const ShownBox& box = app().boxes.front();
     QCOMPARE(box.caption, QStringLiteral("Volutra"));
     QCOMPARE(box.text, message);
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.shown, message);  // what the box shows, line after line
+    QVERIFY(box.criticalIcon);
+    QCOMPARE(box.buttons, QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
     QCOMPARE(box.modality, Qt::ApplicationModal);
     QCOMPARE(box.parent, nullptr);
 
     // The program carries on as the command left it.
     QVERIFY(form->Image1->surface() == (whiteAfter ? spiral::Surface() : defaultPicture()));
     QCOMPARE(form->findChild<QLineEdit*>(edit)->text(), text);
+    QVERIFY(!QFile::exists("3?"));  // no file of a mangled name
     QCOMPARE(form->RadioGroup1->ItemIndex(), command == "RadioGroup1" ? 0 : 1);
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(form->isVisible());
