@@ -1,9 +1,11 @@
 #include "application.h"
 
-#include <QMessageBox>
+#include <QScopeGuard>
 #include <QWindow>
 #include <exception>
 
+#include "entrybytes.h"
+#include "errorbox.h"
 #include "errors.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -50,17 +52,29 @@ void Application::runCommand(const std::function<void()>& command)
     }
 }
 
+// A box's modal loop runs what the event loop holds queued, such as a radio
+// group's redraw, and that can fail too while the box is up. Its message
+// waits: the boxes never stack, and each error is shown once, in the order
+// the errors came. The command itself is not held back, so the picture and
+// the selections follow the user's clicks as ever.
 void Application::reportError(const std::string& message)
 {
-    // The box belongs to the application, not to a window: no parent, and
-    // modal for the whole application.
-    QMessageBox box(QMessageBox::Critical, title_,
-                    QString::fromStdString(spiral::errorBoxText(message)), QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    execErrorBox(box);
+    waiting_.push_back(message);
+    if (boxOpen_)
+        return;  // shown once the open box is closed
+    boxOpen_ = true;
+    const auto closed = qScopeGuard([this] { boxOpen_ = false; });
+    while (!waiting_.empty()) {
+        // The box belongs to the application, not to a window: no parent,
+        // and modal for the whole application.
+        ErrorBox box(title_, messageText(spiral::errorBoxText(waiting_.front())));
+        waiting_.pop_front();
+        box.setWindowModality(Qt::ApplicationModal);
+        execErrorBox(box);
+    }
 }
 
-void Application::execErrorBox(QMessageBox& box)
+void Application::execErrorBox(ErrorBox& box)
 {
     box.exec();
 }

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <QApplication>
+#include <deque>
 #include <functional>
 #include <string>
 
-class QMessageBox;
+class ErrorBox;
 
 class Application : public QApplication {
     Q_OBJECT
@@ -33,12 +34,16 @@ public:
 protected:
     // Runs the finished error box; tests override it to look at the box
     // without a modal loop.
-    virtual void execErrorBox(QMessageBox& box);
+    virtual void execErrorBox(ErrorBox& box);
 
 private:
+    // Shows the message in an error box, one box at a time: a message that
+    // comes while a box is up waits for it to close.
     void reportError(const std::string& message);
 
     QString title_;
+    std::deque<std::string> waiting_;  // messages not yet shown, oldest first
+    bool boxOpen_ = false;
     // Set by the hidden option --close-when-exposed, with which the test
     // suite checks that the program opens on a real display and ends cleanly.
     bool closeWhenExposed_ = false;

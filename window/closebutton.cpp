@@ -3,7 +3,7 @@
 #include <QShortcutEvent>
 #include <QStyle>
 
-CloseButton::CloseButton(QWidget* parent) : QPushButton(parent)
+CloseButton::CloseButton(QWidget* parent) : PushButton(parent)
 {
     setText(QStringLiteral("閉じる(&C)"));
     setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
@@ -21,5 +21,5 @@ bool CloseButton::event(QEvent* event)
         click();
         return true;
     }
-    return QPushButton::event(event);
+    return PushButton::event(event);
 }

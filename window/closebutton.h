@@ -1,11 +1,12 @@
 // BitBtn1's kind of button: the caption "閉じる(&C)" with the style's close
 // glyph; a click closes the window it sits in. It is neither the default
-// nor the cancel button of that window.
+// nor the cancel button of that window; Return presses it like Space, as
+// any of the window's buttons.
 #pragma once
 
-#include <QPushButton>
+#include "pushbutton.h"
 
-class CloseButton : public QPushButton {
+class CloseButton : public PushButton {
     Q_OBJECT
 
 public:

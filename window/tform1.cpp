@@ -13,7 +13,11 @@
 
 #include "application.h"
 #include "closebutton.h"
+#include "entrybytes.h"
+#include "errors.h"
+#include "formlabel.h"
 #include "picture_file.h"
+#include "pushbutton.h"
 #include "radiogroup.h"
 #include "renderer.h"
 #include "surfaceview.h"
@@ -92,11 +96,9 @@ enum class LabelFont { Window, Formula, Greek };
 QLabel* makeLabel(QWidget* parent, const char* name, QRect place, const QString& text,
                   LabelFont kind = LabelFont::Window)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new FormLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(place);
-    label->setTextFormat(Qt::PlainText);  // "<Don't enter 0 or 90>" is not markup
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (kind != LabelFont::Window) {
         label->setFont(kind == LabelFont::Formula ? formulaFont() : greekFont());
         QPalette palette = label->palette();
@@ -119,7 +121,7 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, QRect place, const QStrin
 
 QPushButton* makeButton(QWidget* parent, const char* name, QRect place, const QString& text)
 {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new PushButton(text, parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(place);
     button->setAutoDefault(false);
@@ -233,20 +235,24 @@ void TForm1::Button1Click(QObject* /*Sender*/)
 spiral::SpiralTexts TForm1::entryTexts() const
 {
     spiral::SpiralTexts texts;
-    texts.dotSize = Edit3->text().toStdString();
-    texts.density = Edit6->text().toStdString();
-    texts.theta = Edit9->text().toStdString();
-    texts.width = Edit7->text().toStdString();
-    texts.height = Edit8->text().toStdString();
-    texts.phi = Edit4->text().toStdString();
-    texts.scaleNum = Edit1->text().toStdString();
-    texts.scaleDen = Edit2->text().toStdString();
+    texts.dotSize = entryBytes(Edit3->text());
+    texts.density = entryBytes(Edit6->text());
+    texts.theta = entryBytes(Edit9->text());
+    texts.width = entryBytes(Edit7->text());
+    texts.height = entryBytes(Edit8->text());
+    texts.phi = entryBytes(Edit4->text());
+    texts.scaleNum = entryBytes(Edit1->text());
+    texts.scaleDen = entryBytes(Edit2->text());
     return texts;
 }
 
 void TForm1::Button3Click(QObject* /*Sender*/)
 {
-    spiral::savePicture(Image1->surface(), Edit5->text().toStdString());
+    // The system's file names are bytes, UTF-8 here: a lone surrogate has no
+    // form in them, and any stand-in for it would name another file.
+    if (hasLoneSurrogate(Edit5->text()))
+        throw spiral::EFCreateError(entryBytes(Edit5->text()));
+    spiral::savePicture(Image1->surface(), entryBytes(Edit5->text()));
 }
 
 void TForm1::RadioGroup1Click(QObject* Sender)
@@ -262,6 +268,10 @@ void TForm1::RadioGroup2Click(QObject* Sender)
 void TForm1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The control that has the focus shows it from the start (BitBtn1, on
+    // which Space or Return closes the window). Qt would show it only once
+    // Tab has been pressed, and forgets that whenever the window is shown.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     fitFrame();
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "bmp_writer.h"
+#include "errorbox.h"
 #include "errors.h"
 #include "radiogroup.h"
 #include "renderer.h"
@@ -79,6 +80,8 @@ private slots:
     void controlCharactersAreReportedWhole();
     void thousandAlternatingClicksEndLikeAFreshDrawing_data();
     void thousandAlternatingClicksEndLikeAFreshDrawing();
+    void errorsWhileABoxIsUpWaitForIt_data();
+    void errorsWhileABoxIsUpWaitForIt();
 
 private:
     // Clicks what a row names: a button, or an item of a group ("Bernoulli's"
@@ -106,6 +109,7 @@ void AbuseTest::init()
 
 void AbuseTest::cleanup()
 {
+    app().whileOpen = nullptr;
     form.reset();
 }
 
@@ -221,10 +225,10 @@ void AbuseTest::everyErrorKindIsReportedAndTheWindowCarriesOn()
     runCommand(command);
 
     QCOMPARE(app().boxes.size(), std::size_t{1});
-    const ErrorBox& box = app().boxes.front();
+    const ShownBox& box = app().boxes.front();
     QCOMPARE(box.caption, QStringLiteral("Volutra"));
     QCOMPARE(box.text, inDir(message, dir));
-    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY(box.criticalIcon);
 
     const spiral::Surface& after = form->Image1->surface();
     QVERIFY(after == expected);
@@ -431,6 +435,104 @@ void AbuseTest::thousandAlternatingClicksEndLikeAFreshDrawing()
         for (int x = 0; x < spiral::Surface::kWidth; ++x)
             if ((shown.pixel(x, y) & 0xFFFFFFu) != surface.pixel(x, y))
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) differs").arg(x).arg(y)));
+}
+
+// The boxes run their real modal loops. Before the first box is up, the
+// row's first actions have run (clicks without the loop in between queue
+// the groups' redraws); while it is up, its other actions run, as events
+// that reach the window however the box blocks them. Every command fails:
+// the dot size is bad. Each failure is shown once, in order, one box at a
+// time.
+void AbuseTest::errorsWhileABoxIsUpWaitForIt_data()
+{
+    QTest::addColumn<QStringList>("before");  // the actions before the loop runs
+    QTest::addColumn<QStringList>("during");  // those while the first box is up
+    QTest::addColumn<QStringList>("messages");
+
+    const QString abc = "'abc" + kNotAnInteger;
+    const QString xyz = "'xyz" + kNotAnInteger;
+    QTest::newRow("both groups' redraws queued")
+        << QStringList{"Bernoulli's", "full"} << QStringList{} << QStringList{abc, abc};
+    QTest::newRow("three redraws queued, back and forth")
+        << QStringList{"Bernoulli's", "full", "Archimedes's"} << QStringList{}
+        << QStringList{abc, abc, abc};
+    QTest::newRow("draw spiral clicked while the box is up")
+        << QStringList{"Button1"} << QStringList{"type xyz", "Button1"} << QStringList{abc, xyz};
+    QTest::newRow("Return on draw spiral while the box is up")
+        << QStringList{"Button1"} << QStringList{"type xyz", "Return on Button1"}
+        << QStringList{abc, xyz};
+    QTest::newRow("a group clicked while the box is up")
+        << QStringList{"Button1"} << QStringList{"full"} << QStringList{abc, abc};
+    QTest::newRow("a group moved by a key, then draw spiral clicked while the box is up")
+        << QStringList{"Up in RadioGroup1"} << QStringList{"type xyz", "Button1"}
+        << QStringList{abc, xyz};
+    QTest::newRow("save image while the box is up")
+        << QStringList{"Bernoulli's"} << QStringList{"name /nonexistent/x.bmp", "Button3", "full"}
+        << QStringList{abc, "ファイル /nonexistent/x.bmp を作成できません.", abc};
+}
+
+void AbuseTest::errorsWhileABoxIsUpWaitForIt()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, during);
+    QFETCH(QStringList, messages);
+
+    const auto act = [this](const QString& action) {
+        if (action == "type xyz")
+            form->Edit3->setText("xyz");
+        else if (action.startsWith("name "))
+            form->Edit5->setText(action.mid(5));
+        else if (action == "Archimedes's")
+            QTest::mouseClick(form->RadioGroup1->button(1), Qt::LeftButton);
+        else if (action == "Return on Button1")
+            QTest::keyClick(form->Button1, Qt::Key_Return);
+        else if (action == "Up in RadioGroup1") {
+            form->RadioGroup1->button(form->RadioGroup1->ItemIndex())->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        }
+        else if (action == "Bernoulli's")
+            QTest::mouseClick(form->RadioGroup1->button(0), Qt::LeftButton);
+        else if (action == "full")
+            QTest::mouseClick(form->RadioGroup2->button(0), Qt::LeftButton);
+        else
+            QTest::mouseClick(form->findChild<QPushButton*>(action), Qt::LeftButton);
+    };
+    // Boxes up at once, counted while each is up.
+    const auto boxesUp = [] {
+        int up = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            up += qobject_cast<ErrorBox*>(w) && w->isVisible();
+        return up;
+    };
+
+    int mostUp = 0;
+    int opened = 0;
+    app().whileOpen = [&](ErrorBox& box) {
+        mostUp = std::max(mostUp, boxesUp());
+        if (opened++ == 0) {
+            for (const QString& action : during)
+                act(action);
+        }
+        // Let the box's loop run what the actions queued, then close it
+        // with its default button.
+        QCoreApplication::processEvents();
+        mostUp = std::max(mostUp, boxesUp());
+        QTest::keyClick(&box, Qt::Key_Return);
+    };
+
+    form->Edit3->setText("abc");
+    for (const QString& action : before)
+        act(action);
+    QCoreApplication::processEvents();
+
+    QStringList shown;
+    for (const ShownBox& box : app().boxes)
+        shown << box.text;
+    QCOMPARE(shown, messages);
+    QCOMPARE(mostUp, 1);
+    QCOMPARE(boxesUp(), 0);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(form->isVisible());
 }
 
 int main(int argc, char* argv[])

@@ -188,7 +188,7 @@ void PictureMenuTest::saveAsErrorIsReportedInTheBox()
     QCOMPARE(app().boxes.size(), std::size_t{1});
     QCOMPARE(app().boxes[0].caption, QStringLiteral("Volutra"));
     QCOMPARE(app().boxes[0].text, QStringLiteral("ファイル %1 を作成できません.").arg(path));
-    QCOMPARE(app().boxes[0].icon, QMessageBox::Critical);
+    QVERIFY(app().boxes[0].criticalIcon);
     QVERIFY(form->isVisible());
 }
 

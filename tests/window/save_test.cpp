@@ -31,7 +31,7 @@ int saveChild(int argc, char* argv[])
     TForm1 Form1;
     Form1.Edit5->setText(QString::fromLocal8Bit(argv[2]));
     Form1.Button3->click();
-    for (const ErrorBox& box : app.boxes)
+    for (const ShownBox& box : app.boxes)
         std::printf("%s\n", box.text.toStdString().c_str());
     return 0;
 }

@@ -4,34 +4,51 @@
 #pragma once
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QDialogButtonBox>
+#include <QStyle>
+#include <QTimer>
+#include <functional>
 #include <vector>
 
 #include "application.h"
+#include "errorbox.h"
 #include "renderer.h"
 #include "surface.h"
+#include "wrappedtext.h"
 
-struct ErrorBox {
+// What an error box was given and what it shows.
+struct ShownBox {
     QString caption;
     QString text;
-    QMessageBox::Icon icon;
-    QMessageBox::StandardButtons buttons;
+    QString shown;      // the lines the box shows, joined
+    bool criticalIcon;  // the style's error icon
+    QDialogButtonBox::StandardButtons buttons;
     Qt::WindowModality modality;
     QObject* parent;
 };
 
 // The application object of the test run: keeps each error box it is
-// asked to show instead of running it.
+// asked to show instead of running it, unless whileOpen is set.
 class TestApplication : public Application {
 public:
     using Application::Application;
-    std::vector<ErrorBox> boxes;
+    std::vector<ShownBox> boxes;
+    // When set, each box runs its modal loop for real, and this runs inside
+    // that loop (from a timer); it must close the box.
+    std::function<void(ErrorBox&)> whileOpen;
 
 protected:
-    void execErrorBox(QMessageBox& box) override
+    void execErrorBox(ErrorBox& box) override
     {
-        boxes.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
+        const QPixmap critical = box.style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box)
+                                     .pixmap(box.iconPixmap().size());
+        boxes.push_back({box.windowTitle(), box.text(), box.view().lines().join(QString()),
+                         box.iconPixmap().toImage() == critical.toImage(), box.standardButtons(),
                          box.windowModality(), box.parent()});
+        if (whileOpen) {
+            QTimer::singleShot(0, &box, [this, &box] { whileOpen(box); });
+            box.exec();
+        }
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -26,6 +27,9 @@
 Q_DECLARE_METATYPE(spiral::SpiralTexts)
 
 namespace {
+
+// What a key on a control did.
+enum class Pressed { Nothing, Draw, Save, Close };
 
 QString controlText(const QWidget* w)
 {
@@ -56,7 +60,34 @@ QList<QWidget*> tabStops(TForm1& form)
     return stops;
 }
 
+// The pixels of an image that differ from the background colour.
+int inkPixels(const QImage& image, QColor background)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int ink = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            ink += (rgb.pixel(x, y) & 0xFFFFFFu) != (background.rgb() & 0xFFFFFFu);
+    return ink;
+}
+
+// A label's text drawn in its font and colour with room all around it.
+int allInkOf(const QLabel* label)
+{
+    const QColor background = label->palette().color(QPalette::Window);
+    const int room = label->font().pixelSize() * 2;
+    QImage image(label->width() + 2 * room, label->height() + 2 * room, QImage::Format_RGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setFont(label->font());
+    painter.setPen(label->palette().color(QPalette::WindowText));
+    painter.drawText(QPoint(room, room + label->height()), label->text());
+    return inkPixels(image, background);
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Pressed)
 
 class TForm1Test : public QObject {
     Q_OBJECT
@@ -84,6 +115,10 @@ private slots:
     void saveImageWritesThePicture_data();
     void saveImageWritesThePicture();
     void altCClosesTheWindow();
+    void returnOrEnterPressesTheFocusedButton_data();
+    void returnOrEnterPressesTheFocusedButton();
+    void focusedControlShowsTheFocus_data();
+    void focusedControlShowsTheFocus();
 
 private:
     std::unique_ptr<TForm1> form;
@@ -169,8 +204,12 @@ void TForm1Test::controls()
     const QFontMetrics metrics(w->font());
     for (char32_t c : text.toUcs4())
         QVERIFY2(metrics.inFontUcs4(c), qPrintable(QStringLiteral("no glyph for U+%1").arg(c, 4, 16)));
-    if (qobject_cast<QLabel*>(w))
+    if (auto* label = qobject_cast<QLabel*>(w)) {
         QVERIFY(metrics.horizontalAdvance(text) <= place.width());  // nothing cut off
+        // Neither at the sides nor at the top or bottom (descenders).
+        QCOMPARE(inkPixels(label->grab().toImage(), label->palette().color(QPalette::Window)),
+                 allInkOf(label));
+    }
     const QColor ink = w->palette().color(QPalette::WindowText);
     QCOMPARE(ink == QColor(0, 0, 255), blue);
     QCOMPARE(tabStops(*form).indexOf(w), tabStop);
@@ -398,6 +437,24 @@ void TForm1Test::errorIsReportedInABox_data()
         << "ファイル /no-such-folder/volutra.bmp を作成できません." << false;
     QTest::newRow("save with no name") << "Edit5" << "" << "Button3" << "ファイル  を作成できません."
                                        << false;
+
+    // Shown as typed: markup is text like any other.
+    QTest::newRow("markup in dot size")
+        << "Edit3" << "<b>x</b>" << "Button1" << "'<b>x</b>' は整数ではありません." << false;
+    QTest::newRow("an entity in dot size")
+        << "Edit3" << "1&lt;2" << "Button1" << "'1&lt;2' は整数ではありません." << false;
+    QTest::newRow("markup in the file name")
+        << "Edit5" << "/nonexistent/<i>y</i>.bmp" << "Button3"
+        << "ファイル /nonexistent/<i>y</i>.bmp を作成できません." << false;
+    // A surrogate without its partner (pasted text can hold one) has no
+    // UTF-8 form: the entry is not an integer, the file cannot be made
+    // (Qt would write "3?" for it, a name of another file), and the box
+    // quotes it as it is.
+    const QString lone = QString("3") + QChar(char16_t(0xD800));
+    QTest::newRow("a lone surrogate in dot size")
+        << "Edit3" << lone << "Button1" << "'" + lone + "' は整数ではありません." << false;
+    QTest::newRow("a lone surrogate in the file name")
+        << "Edit5" << lone << "Button3" << "ファイル " + lone + " を作成できません." << false;
 }
 
 void TForm1Test::errorIsReportedInABox()
@@ -416,17 +473,19 @@ void TForm1Test::errorIsReportedInABox()
     QCoreApplication::processEvents();
 
     QCOMPARE(app().boxes.size(), std::size_t{1});
-    const ErrorBox& box = app().boxes.front();
+    const ShownBox& box = app().boxes.front();
     QCOMPARE(box.caption, QStringLiteral("Volutra"));
     QCOMPARE(box.text, message);
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.shown, message);  // what the box shows, line after line
+    QVERIFY(box.criticalIcon);
+    QCOMPARE(box.buttons, QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
     QCOMPARE(box.modality, Qt::ApplicationModal);
     QCOMPARE(box.parent, nullptr);
 
     // The program carries on as the command left it.
     QVERIFY(form->Image1->surface() == (whiteAfter ? spiral::Surface() : defaultPicture()));
     QCOMPARE(form->findChild<QLineEdit*>(edit)->text(), text);
+    QVERIFY(!QFile::exists("3?"));  // no file of a mangled name
     QCOMPARE(form->RadioGroup1->ItemIndex(), command == "RadioGroup1" ? 0 : 1);
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(form->isVisible());
@@ -467,6 +526,90 @@ void TForm1Test::altCClosesTheWindow()
 
     QTest::keyClick(form.get(), Qt::Key_C, Qt::AltModifier);
     QVERIFY(!form->isVisible());
+}
+
+void TForm1Test::returnOrEnterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("autoRepeat");  // only the repeats of a key held down
+    QTest::addColumn<Pressed>("pressed");
+
+    QTest::newRow("Return on draw spiral") << "Button1" << int(Qt::Key_Return) << false << Pressed::Draw;
+    QTest::newRow("Enter on draw spiral") << "Button1" << int(Qt::Key_Enter) << false << Pressed::Draw;
+    QTest::newRow("Space on draw spiral") << "Button1" << int(Qt::Key_Space) << false << Pressed::Draw;
+    QTest::newRow("Return on save image") << "Button3" << int(Qt::Key_Return) << false << Pressed::Save;
+    QTest::newRow("Enter on save image") << "Button3" << int(Qt::Key_Enter) << false << Pressed::Save;
+    QTest::newRow("Return on the close button") << "BitBtn1" << int(Qt::Key_Return) << false
+                                                << Pressed::Close;
+    QTest::newRow("Enter on the close button") << "BitBtn1" << int(Qt::Key_Enter) << false
+                                               << Pressed::Close;
+    QTest::newRow("Space on the close button") << "BitBtn1" << int(Qt::Key_Space) << false
+                                               << Pressed::Close;
+    QTest::newRow("Return in an entry")  // the window has no default button
+        << "Edit3" << int(Qt::Key_Return) << false << Pressed::Nothing;
+    QTest::newRow("repeats of a held Return on draw spiral")  // the first press drew
+        << "Button1" << int(Qt::Key_Return) << true << Pressed::Nothing;
+}
+
+void TForm1Test::returnOrEnterPressesTheFocusedButton()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(bool, autoRepeat);
+    QFETCH(Pressed, pressed);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("volutra.bmp");
+    form->Edit5->setText(path);
+    form->Edit3->setText("7");
+    auto* w = form->findChild<QWidget*>(control);
+    w->setFocus(Qt::TabFocusReason);
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    if (autoRepeat) {
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, key, modifiers, QStringLiteral("\r"), true);
+            QApplication::sendEvent(w, &repeat);
+        }
+    } else {
+        QTest::keyClick(w, Qt::Key(key), modifiers);
+    }
+    QCoreApplication::processEvents();
+
+    spiral::SpiralTexts texts;
+    texts.dotSize = "7";
+    QVERIFY(form->Image1->surface() == (pressed == Pressed::Draw ? drawn(texts, 1, 1) : defaultPicture()));
+    QCOMPARE(QFile::exists(path), pressed == Pressed::Save);
+    QCOMPARE(form->isVisible(), pressed != Pressed::Close);
+    QVERIFY(app().boxes.empty());
+}
+
+// The control that has the focus looks different from when it has not:
+// BitBtn1 from the start, the others reached by Tab.
+void TForm1Test::focusedControlShowsTheFocus_data()
+{
+    QTest::addColumn<int>("tabs");  // from the start
+
+    QTest::newRow("BitBtn1") << 0;
+    QTest::newRow("Button1") << 1;
+    QTest::newRow("Button3") << 4;
+    QTest::newRow("RadioGroup1") << 11;  // at its selected item
+}
+
+void TForm1Test::focusedControlShowsTheFocus()
+{
+    QFETCH(int, tabs);
+
+    QCOMPARE(QApplication::focusWidget(), form->BitBtn1);
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto* control = form->findChild<QWidget*>(QTest::currentDataTag());
+    QVERIFY(control->isAncestorOf(QApplication::focusWidget()) || control->hasFocus());
+    const QImage focused = control->grab().toImage();
+
+    form->Edit9->setFocus(Qt::MouseFocusReason);  // away, as by a click
+    QVERIFY(focused != control->grab().toImage());
 }
 
 int main(int argc, char* argv[])

@@ -1,0 +1,151 @@
+// The error box: the message whole and as plain text, broken into lines
+// that fit, scrolling where it is taller than the screen, and a box that
+// stays on the screen. Runs on the offscreen platform.
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QtTest>
+
+#include "errorbox.h"
+#include "wrappedtext.h"
+
+namespace {
+
+constexpr int kMegabyte = 1 << 20;
+
+QString repeated(const QString& piece, int size)
+{
+    QString text;
+    text.reserve(size + piece.size());
+    while (text.size() < size)
+        text += piece;
+    return text;
+}
+
+bool isBlankOrBreak(QChar c)
+{
+    return c == u' ' || c == u'\u3000' || c == u'\n' || c == u'\r';
+}
+
+}  // namespace
+
+class ErrorBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void messageIsShownWholeInLinesThatFit_data();
+    void messageIsShownWholeInLinesThatFit();
+    void captionIconAndOkButton();
+    void ctrlCCopiesTheWholeMessage();
+};
+
+void ErrorBoxTest::messageIsShownWholeInLinesThatFit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("breaksAtBlanks");  // every line but the last ends at a blank or break
+
+    QTest::newRow("short") << QStringLiteral("'abc' は整数ではありません.") << true;
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("markup: bold") << QStringLiteral("'<b>x</b>' は整数ではありません.") << true;
+    QTest::newRow("markup: entity") << QStringLiteral("'1&lt;2' は整数ではありません.") << true;
+    QTest::newRow("markup: italic in a file name")
+        << QStringLiteral("ファイル /nonexistent/<i>y</i>.bmp を作成できません.") << true;
+    QTest::newRow("600 digits, no blank")  // once cut after about 100 characters
+        << "'" + QString(600, '7') + "' は整数ではありません." << false;
+    QTest::newRow("words") << repeated(QStringLiteral("spiral "), 3000) << true;
+    QTest::newRow("Japanese, no blank") << repeated(QStringLiteral("渦巻き"), 3000) << false;
+    QTest::newRow("line feeds, CR LF and CR") << QStringLiteral("a\nb\r\nc\rd\n\n") << true;
+    QTest::newRow("control characters")
+        << QStringLiteral("'\t") + QChar(0) + QStringLiteral("\x1b[2J\x7f' は整数ではありません.") << true;
+    QTest::newRow("surrogates alone and paired")
+        << QString("'3") + QChar(char16_t(0xD800)) + QChar(char16_t(0xDF00)) + QStringLiteral("🌀'")
+        << true;
+    QTest::newRow("a megabyte, mixed")
+        << "'" + repeated(QStringLiteral("x-+$ 0aé渦"), kMegabyte) + "' は整数ではありません." << false;
+    QTest::newRow("a megabyte of digits") << QString(kMegabyte, '9') << false;
+    QTest::newRow("a hundred thousand lines") << repeated(QStringLiteral("0123456789\n"), 1100000)
+                                              << true;
+}
+
+void ErrorBoxTest::messageIsShownWholeInLinesThatFit()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, breaksAtBlanks);
+
+    ErrorBox box(QStringLiteral("Volutra"), text);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const WrappedText& view = box.view();
+
+    // Whole, and as plain text: markup shows as typed.
+    QCOMPARE(box.text(), text);
+    const QStringList lines = view.lines();
+    QVERIFY(lines.join(QString()) == text);
+
+    // Each line fits the width, breaking at a blank where it has one.
+    const QFontMetrics metrics(view.font());
+    const int width = view.viewport()->width();
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        QString shown = view.shownLine(k);
+        while (!shown.isEmpty() && isBlankOrBreak(shown.back()))
+            shown.chop(1);
+        if (metrics.horizontalAdvance(shown) > width)
+            QFAIL(qPrintable(QStringLiteral("line %1 is %2 pixels wide, the view %3")
+                                 .arg(k).arg(metrics.horizontalAdvance(shown)).arg(width)));
+        if (breaksAtBlanks && k + 1 < lines.size() && !isBlankOrBreak(lines[k].back()))
+            QFAIL(qPrintable(QStringLiteral("line %1 breaks inside a word").arg(k)));
+    }
+    if (!breaksAtBlanks && text.size() > 1000)
+        QVERIFY(lines.size() > 1);
+
+    // The last line can be scrolled into view; a scroll bar shows when
+    // there is something to scroll.
+    const qsizetype textHeight = lines.size() * metrics.lineSpacing();
+    const QScrollBar* bar = view.verticalScrollBar();
+    QCOMPARE(bar->maximum() + view.viewport()->height() >= textHeight, true);
+    QCOMPARE(bar->isVisible(), textHeight > view.viewport()->height());
+
+    // The box stays on the screen, frame and all.
+    const QRect screen = box.screen()->availableGeometry();
+    QVERIFY2(screen.contains(box.frameGeometry()),
+             qPrintable(QStringLiteral("%1 x %2 at (%3, %4)")
+                            .arg(box.frameGeometry().width()).arg(box.frameGeometry().height())
+                            .arg(box.frameGeometry().x()).arg(box.frameGeometry().y())));
+}
+
+void ErrorBoxTest::captionIconAndOkButton()
+{
+    ErrorBox box(QStringLiteral("Volutra"), QString(600, '7'));
+    QCOMPARE(box.windowTitle(), QStringLiteral("Volutra"));
+    QCOMPARE(box.standardButtons(), QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
+    const QPixmap critical = box.style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(
+        box.iconPixmap().size());
+    QVERIFY(!box.iconPixmap().isNull());
+    QVERIFY(box.iconPixmap().toImage() == critical.toImage());
+
+    // Return closes it: OK is the default button and has the focus.
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QVERIFY(box.findChild<QPushButton*>()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.result(), int(QDialog::Accepted));
+}
+
+void ErrorBoxTest::ctrlCCopiesTheWholeMessage()
+{
+    const QString text = "'" + QString(5000, 'x') + "' は整数ではありません.";
+    ErrorBox box(QStringLiteral("Volutra"), text);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+}
+
+QTEST_MAIN(ErrorBoxTest)
+#include "errorbox_test.moc"
