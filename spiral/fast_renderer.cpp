@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "wrap32.h"
+
 namespace spiral {
 
 namespace {

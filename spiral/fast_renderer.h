@@ -14,8 +14,10 @@
 // same order, the same last dot, the same error raised at the same dot.
 #pragma once
 
-#include "renderer.h"
+#include <cstdint>
+
 #include "spiral_math.h"
+#include "spiral_texts.h"
 #include "surface.h"
 
 namespace spiral {
