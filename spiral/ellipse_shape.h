@@ -38,6 +38,9 @@ public:
             return rows_[static_cast<std::size_t>(j)];
         return rowUncached(j);
     }
+    // Every row, in order, for shapes that keep a table of them (sides up
+    // to 4096 pixels); null for the others.
+    const Span* rows() const { return rows_.empty() ? nullptr : rows_.data(); }
     // The pixels of row j whose four neighbours all belong to the ellipse.
     Span inside(std::int64_t j) const;
 
