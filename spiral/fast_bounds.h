@@ -57,6 +57,14 @@
 //      turnError grows by kRotationError = v (2L + 5) per rotation
 //    (the product of the two errors is below v while turnError < 2^-10,
 //    which kRotationsPerTurn keeps).
+//  Bernoulli's radius may come by recurrence too, for the dot after one
+//    with a known fast radius: rho_f' = fl(rho_f g), g = fl_d(exp(fl_d(k D_d))).
+//    The true factor is G = exp(k D); k D_d is within (2v + 3u) |k D| of
+//    k D, so g is within a factor 3v |kD| of G before exp's 2L v, and the
+//    product adds v. With kD >= |k D|:
+//      each step adds radiusStepError(kD) = v (3 kD + 2L + 2)
+//    to the relative error (second-order terms are covered while the sum
+//    stays below 2^-41, which the stretch checks: kRadiusErrorLimit).
 //  x_f = fl_d(c rho_f): |x_f - x| <= rhoHat (turnError + radius error + 2v),
 //    rhoHat >= |rho|, |rho_f|:
 //      positionErrorFast = rhoHat (turnError + radiusErrorFast(kappa) + 2v).
@@ -87,9 +95,15 @@ inline double turnErrorDirect(double absThetaFast)
     return kUnitDouble * (6 * absThetaFast + 12 + 3 * kLibmUlps);
 }
 inline constexpr double kRotationError = kUnitDouble * (2 * kLibmUlps + 5);
-inline double positionErrorFast(double rhoHat, double turnError, double kappa)
+inline double radiusStepError(double kD)
 {
-    return rhoHat * (turnError + radiusErrorFast(kappa) + 2 * kUnitDouble);
+    return kUnitDouble * (3 * kD + 2 * kLibmUlps + 2);
+}
+// radiusError: the fast radius's relative error, radiusErrorFast(kappa)
+// (and radiusDrift where the radius comes by recurrence).
+inline double positionErrorFast(double rhoHat, double turnError, double radiusError)
+{
+    return rhoHat * (turnError + radiusError + 2 * kUnitDouble);
 }
 inline double positionErrorExact(double rhoBar, double thetaBar, double absTheta0, double kappa)
 {
@@ -130,6 +144,9 @@ inline constexpr int kRotationsPerTurn = 64;
 // below 2^-41 (so |rho_f| (1 + kRelativeCover) bounds |rho| too).
 inline constexpr double kFastRadiusLimit = 0x1p40;
 inline constexpr double kFastExponentLimit = 700;
+// Bernoulli's radius comes by recurrence only where its whole relative
+// error bound stays below this, as the bounds above do.
+inline constexpr double kRadiusErrorLimit = 0x1p-41;
 
 // Every relative error met in this loop's own bookkeeping is below 2^-41:
 // the radius bounds (kFastRadiusLimit), a few roundings of a double (v

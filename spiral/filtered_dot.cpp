@@ -14,6 +14,8 @@ FastDrawing::FastDrawing(const SpiralParams& params) : p(params), bernoulli(para
     absTheta0 = std::fabs(static_cast<double>(p.theta0));
     absA = std::fabs(p.a);
     absK = std::fabs(p.k);
+    radiusStep = std::exp(p.k * step);
+    radiusStepError = fast::radiusStepError(absK * stepBar * (1 + kRelativeCover));
     const extended halfW = static_cast<extended>(p.W) / 2;
     const extended halfH = static_cast<extended>(p.H) / 2;
     const extended exactBound =
@@ -45,9 +47,13 @@ bool FastDrawing::covers(const SpiralParams& p)
     st.absTheta = std::fabs(lastTheta) * (1 + kRelativeCover);
     st.kappa = d_.bernoulli ? d_.absK * st.absTheta * (1 + kRelativeCover) : 0;
     st.turnError = turnErrorDirect(std::fabs(theta)) + kRotationsPerTurn * kRotationError;
-    st.positionErrorPerRadius = positionErrorFast(1, st.turnError, st.kappa) +
+    // Up to kRotationsPerTurn radii of the stretch may follow by recurrence.
+    const double drift = kRotationsPerTurn * d_.radiusStepError;
+    st.recurrence = d_.bernoulli && radiusErrorFast(st.kappa) + drift <= kRadiusErrorLimit;
+    const double radiusError = radiusErrorFast(st.kappa) + (st.recurrence ? drift : 0);
+    st.positionErrorPerRadius = positionErrorFast(1, st.turnError, radiusError) +
                                 positionErrorExact(1, st.absTheta, d_.absTheta0, st.kappa);
-    st.radiusErrorPerRadius = radiusErrorFast(st.kappa) + radiusErrorExact(st.kappa) + kRadiusDecisionSlack;
+    st.radiusErrorPerRadius = radiusError + radiusErrorExact(st.kappa) + kRadiusDecisionSlack;
 }
 
 }  // namespace spiral::fast

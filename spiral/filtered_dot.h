@@ -33,6 +33,8 @@ struct FastDrawing {
     double rotationC, rotationS;  // the turn of one step, rounded
     double turn0;             // theta0 less a multiple of 2 pi
     double absTheta0, absA, absK;
+    double radiusStep;        // Bernoulli's exp(k D_d), rounded: the radius's factor per dot
+    double radiusStepError;   // radiusStepError of this drawing
     double bound;             // the loop's bound B, rounded to a double
     double boundBelow, boundAbove;  // certainly below and above B
 };
@@ -162,9 +164,13 @@ private:
     // dot number, and the bounds grow with |theta|, kappa and the turn's
     // error, so their values at the stretch's last possible dot serve.
     // The errors are linear in the radius bound, so they are kept per unit.
+    // Bernoulli's radius may follow by recurrence too, where the bounds
+    // allow (`recurrence`): their radius errors then include its drift.
     struct Stretch {
         std::int64_t n = -2;  // the latest dot
         double c = 1, s = 0;
+        double rho = 0;       // the latest dot's fast radius
+        bool recurrence = false;
         int rotations = 0;
         double absTheta = 0, kappa = 0, turnError = 0;
         double positionErrorPerRadius = 0, radiusErrorPerRadius = 0;
@@ -206,6 +212,7 @@ inline FastDot FilteredDots::dotFast(std::int64_t n, double radiusLimit)
         startStretch(n, f.theta);
     }
     stretch_.n = n;
+    stretch_.rho = f.rho;
     f.c = stretch_.c;
     f.s = stretch_.s;
     f.absTheta = stretch_.absTheta;
@@ -232,13 +239,20 @@ std::int64_t FilteredDots::stretchDots(std::int64_t n, double radiusLimit, Take 
     // Painting stores through a pointer the compiler cannot tell from
     // these, so they are read once here.
     const double a = p_.a, k = p_.k, step = d_.step, rotationC = d_.rotationC, rotationS = d_.rotationS;
-    const bool bernoulli = d_.bernoulli;
+    const double radiusStep = d_.radiusStep;
+    const bool bernoulli = d_.bernoulli, recurrence = stretch_.recurrence;
+    double rho = stretch_.rho;
     for (; n == last + 1 && rotations < kRotationsPerTurn; ++n) {
         FastDot f;
         f.usable = true;
         f.theta = static_cast<double>(n) * step;
-        if (!radiusFast(bernoulli, a, k, f.theta, f.rho))
+        if (recurrence) {
+            if (!(std::fabs(k * f.theta) <= kFastExponentLimit))
+                break;
+            f.rho = rho * radiusStep;
+        } else if (!radiusFast(bernoulli, a, k, f.theta, f.rho)) {
             break;
+        }
         if (!(std::fabs(f.rho) <= radiusLimit))
             break;
         f.c = c * rotationC - s * rotationS;
@@ -250,11 +264,13 @@ std::int64_t FilteredDots::stretchDots(std::int64_t n, double radiusLimit, Take 
             break;
         c = f.c;
         s = f.s;
+        rho = f.rho;
         ++rotations;
         last = n;
     }
     stretch_.c = c;
     stretch_.s = s;
+    stretch_.rho = rho;
     stretch_.rotations = rotations;
     stretch_.n = last;
     return n;

@@ -95,7 +95,7 @@ PassOver::PassOver(const FastDrawing& drawing) : d_(drawing), p_(drawing.p)
         w.radiusSpeed = stepBar * absA;
         w.kappa = 0;
     }
-    w.error = positionErrorFast(f.rhoHat, f.turnError, f.kappa) +
+    w.error = positionErrorFast(f.rhoHat, f.turnError, radiusErrorFast(f.kappa)) +
               positionErrorExact(rhoBar, f.absTheta + kWindowAngleReach, d_.absTheta0, w.kappa) + kDecisionSlack;
     w.slopeError = w.speed * (f.turnError + radiusErrorFast(f.kappa) + kSlopeRoundings);
     const double rhoTheta = d_.bernoulli ? p_.k * f.rho : p_.a;
