@@ -18,6 +18,10 @@ namespace {
 constexpr std::int64_t kDeferredMin = 8;
 constexpr std::int64_t kDeferredMax = 1024;
 
+// Discs up to this radius are painted pixel by pixel from a list: their
+// rows are too short for a loop over each to pay.
+constexpr std::int64_t kStampedMax = 3;
+
 }  // namespace
 
 DotSink::DotSink(Surface& surface, std::int32_t r, DotListener* listener)
@@ -28,6 +32,13 @@ DotSink::DotSink(Surface& surface, std::int32_t r, DotListener* listener)
       listener_(listener),
       deferred_(radius_ >= kDeferredMin && radius_ <= kDeferredMax)
 {
+    if (radius_ > kStampedMax)
+        return;
+    for (std::int64_t j = 0; j < shape_.height(); ++j) {
+        const Span s = shape_.row(j);
+        for (std::int64_t i = s.from; i < s.to; ++i)
+            stamp_.push_back(static_cast<std::int32_t>(j * Surface::kWidth + i));
+    }
 }
 
 void DotSink::flush()

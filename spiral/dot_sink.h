@@ -64,6 +64,11 @@ private:
         constexpr std::int64_t hi = INT32_MAX;
         const std::int64_t x = c.x, y = c.y;
         if (x - radius_ >= lo && x + radius_ <= hi && y - radius_ >= lo && y + radius_ <= hi) {
+            if (!stamp_.empty() && x >= radius_ && y >= radius_ && x + radius_ <= Surface::kWidth &&
+                y + radius_ <= Surface::kHeight) {
+                surface_.fillOffsets(x - radius_, y - radius_, stamp_.data(), stamp_.size(), surface_.brushColor());
+                return;
+            }
             if (deferred_ && record(x, y))
                 return;
             paintShape(x - radius_, y - radius_, shape_);
@@ -109,6 +114,8 @@ private:
     EllipseShape shape_;
     DotListener* listener_;
     bool deferred_;
+    // The pixels of the smallest discs as offsets from their box's corner.
+    std::vector<std::int32_t> stamp_;
     std::vector<std::uint8_t> centres_;  // window cells, row by row (see record)
     std::int64_t recorded_ = 0;          // distinct centres recorded since the last finish
     std::vector<Point> list_;            // the first of them, while listLimit_ holds

@@ -72,6 +72,17 @@ public:
         }
     }
 
+    // Paints the pixel at each offset (row * kWidth + column) from
+    // (left, top) in colour c, for a caller that has made sure every one
+    // lies on the raster: the draw command's smallest dots, whose pixels
+    // it lists once per drawing.
+    void fillOffsets(std::int64_t left, std::int64_t top, const std::int32_t* offsets, std::size_t count, Color c)
+    {
+        Color* corner = pixels_.data() + top * kWidth + left;
+        for (std::size_t i = 0; i < count; ++i)
+            corner[offsets[i]] = c;
+    }
+
     // Paints columns [from, to) of row y in colour c, clipped to the raster.
     // Public for the draw command, which paints the union of many discs row
     // by row.
