@@ -3,6 +3,12 @@
 // pixel with a left, right, upper or lower neighbour outside it. For a
 // 4 x 4 box that is the 12 pixels without the corners, all of them outline.
 //
+// Each row of the ellipse is one span centred in the box (from + to =
+// width), and the spans widen towards the middle row (h - 1) / 2: every
+// row holds each row farther from the middle on its side, rows j and
+// h - 1 - j are the same, and the middle row of a non-empty box is never
+// empty. So the visible row nearest the middle holds every visible column.
+//
 // The test is exact integer arithmetic for any box up to 2^32 - 1 a side.
 #pragma once
 
@@ -32,6 +38,9 @@ public:
             return rows_[static_cast<std::size_t>(j)];
         return rowUncached(j);
     }
+    // Every row, in order, for shapes that keep a table of them (sides up
+    // to 4096 pixels); null for the others.
+    const Span* rows() const { return rows_.empty() ? nullptr : rows_.data(); }
     // The pixels of row j whose four neighbours all belong to the ellipse.
     Span inside(std::int64_t j) const;
 

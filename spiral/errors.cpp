@@ -16,6 +16,16 @@ EFCreateError::EFCreateError(const std::string& fileName)
 
 EWriteError::EWriteError() : Exception("ストリームへの書き込みエラー") {}
 
+std::string neverReachesTheEdgeMessage()
+{
+    return "The spiral never reaches the edge of the canvas with these settings.";
+}
+
+std::string tooManyDotsMessage()
+{
+    return "The spiral needs more than 2147483648 dots to reach the edge of the canvas with these settings.";
+}
+
 std::string errorBoxText(const std::string& message)
 {
     if (message.empty())

@@ -65,6 +65,11 @@ public:
     using Exception::Exception;
 };
 
+// The two messages of ESpiralLimit: the radius never reaches the loop's
+// bound, or reaches it only after more dots than the counter holds.
+std::string neverReachesTheEdgeMessage();
+std::string tooManyDotsMessage();
+
 // The text the error box shows for a message: a full stop is appended
 // when the last character compares greater than "." (a multi-byte
 // character counts by its first byte).

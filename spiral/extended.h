@@ -53,20 +53,4 @@ extended tanChecked(extended x);
 // The integer nearest x, ties to even; EInvalidOp outside the 64-bit range.
 std::int64_t roundChecked(extended x);
 
-// The low 32 bits of a 64-bit integer, as the 32-bit value they encode.
-inline std::int32_t low32(std::int64_t v)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
-}
-
-// 32-bit integer arithmetic that wraps around instead of overflowing.
-inline std::int32_t wrapAdd(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-inline std::int32_t wrapSub(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-
 }  // namespace spiral

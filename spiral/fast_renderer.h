@@ -1,21 +1,17 @@
 // The dot loop of the draw command, evaluated so that its cost follows the
-// picture rather than the number of dots.
+// picture rather than the number of dots. Its result is the reference
+// loop's (spiral_math.h), bit for bit: the same centres in the same order,
+// the same last dot, the same error raised at the same dot.
 //
-// Each dot is first evaluated in double precision with a bound on how far
-// that value can be from the extended-precision reference; only a dot whose
-// rounded centre or whose comparison with the loop's bound that bound
-// cannot settle is evaluated with the reference formulas of spiral_math.h.
-// Where the curve moves slowly, runs of dots that provably share one centre
-// are passed over without being evaluated; when nobody lists the dots,
-// so are stretches of dots that provably paint nothing on the raster, and
-// where the radius grows negative without end, the dots far off the
-// raster up to the one whose position leaves the 64-bit range. The
-// result is the reference loop's, bit for bit: the same centres in the
-// same order, the same last dot, the same error raised at the same dot.
+// The levels it is built from: fast_bounds.h (the error bounds),
+// filtered_dot.h (one dot, fast and exact), pass_over.h (dots passed over
+// unevaluated), dot_sink.h (painting and telling).
 #pragma once
 
-#include "renderer.h"
+#include <cstdint>
+
 #include "spiral_math.h"
+#include "spiral_texts.h"
 #include "surface.h"
 
 namespace spiral {

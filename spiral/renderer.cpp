@@ -2,6 +2,7 @@
 
 #include "fast_renderer.h"
 #include "spiral_setup.h"
+#include "wrap32.h"
 
 namespace spiral {
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "wrap32.h"
+
 namespace spiral {
 
 extended angleOf(std::int64_t n, std::int32_t d)

@@ -4,6 +4,7 @@
 
 #include "entry_integer.h"
 #include "errors.h"
+#include "wrap32.h"
 
 namespace spiral {
 
@@ -75,9 +76,8 @@ std::string loopLimitProblem(const SpiralParams& p)
         return {};
     }
     if (!radiusCanGrow(p))
-        return "The spiral never reaches the edge of the canvas with these settings.";
-    return "The spiral needs more than 2147483648 dots to reach the edge of the canvas "
-           "with these settings.";
+        return neverReachesTheEdgeMessage();
+    return tooManyDotsMessage();
 }
 
 SpiralParams prepareDrawing(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode)

@@ -3,7 +3,11 @@
 // quantities.
 #pragma once
 
-#include "renderer.h"
+#include <string>
+
+#include "spiral_math.h"
+#include "spiral_texts.h"
+#include "surface.h"
 
 namespace spiral {
 

@@ -49,6 +49,15 @@ public:
     // through fillSpan and the spans come straight from the shape's table.
     void fillShape(std::int64_t left, std::int64_t top, const EllipseShape& shape, Color c)
     {
+        const Span* rows = shape.rows();
+        if (rows && left >= 0 && top >= 0 && left + shape.width() <= kWidth && top + shape.height() <= kHeight) {
+            // Wholly inside, as most dots are: nothing to clip.
+            Color* line = pixels_.data() + top * kWidth + left;
+            for (const Span* s = rows; s != rows + shape.height(); ++s, line += kWidth)
+                for (std::int64_t x = s->from; x < s->to; ++x)
+                    line[x] = c;
+            return;
+        }
         const std::int64_t firstRow = top < 0 ? -top : 0;
         const std::int64_t lastRow = shape.height() < kHeight - top ? shape.height() : kHeight - top;
         if (firstRow >= lastRow || left >= kWidth || left + shape.width() <= 0)
@@ -61,6 +70,17 @@ public:
             for (std::int64_t x = from; x < to; ++x)
                 line[x] = c;
         }
+    }
+
+    // Paints the pixel at each offset (row * kWidth + column) from
+    // (left, top) in colour c, for a caller that has made sure every one
+    // lies on the raster: the draw command's smallest dots, whose pixels
+    // it lists once per drawing.
+    void fillOffsets(std::int64_t left, std::int64_t top, const std::int32_t* offsets, std::size_t count, Color c)
+    {
+        Color* corner = pixels_.data() + top * kWidth + left;
+        for (std::size_t i = 0; i < count; ++i)
+            corner[offsets[i]] = c;
     }
 
     // Paints columns [from, to) of row y in colour c, clipped to the raster.

@@ -6,6 +6,7 @@
 
 #include "errors.h"
 #include "extended.h"
+#include "wrap32.h"
 
 using namespace spiral;
 

@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "renderer.h"
+#include "spiral_texts.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,0 +1,236 @@
+// The error bounds of the fast dot loop and every margin it keeps, each
+// named and derived once, here. A bound is a formula of the unit
+// roundoffs; the rest of the fast loop uses the names only.
+//
+// Notation. u = 2^-64 and v = 2^-53 are the unit roundoffs of extended and
+// double: a rounded operation returns (exact result) * (1 + e) with |e| <= u
+// or v. L bounds the error of the library's sin, cos and exp, in units in
+// the last place, for double and for extended. glibc promises a few ulps;
+// against quad precision over millions of arguments of the ranges met
+// here, sinl, cosl and expl stayed within 1.5 ulps and sin, cos and exp
+// within 0.52. We allow 8.
+//
+// Every value is compared with the smooth curve at a real dot number t:
+//   theta(t) = t D,  D = P / S  (P = kPi, S = 180 d, both exact),
+//   T(t) = theta(t) + theta0,  rho(t) = a theta  or  a exp(k theta),
+//   x(t) = rho cos T,  y(t) = rho sin T,
+// with the drawing's own a, k and theta0. The reference computes, at a
+// whole dot n, rounded versions of these; the fast path other rounded
+// versions. A bound on the fast value's distance from the curve plus one
+// on the reference's bounds their distance from each other.
+//
+// Reference (spiral_math.cpp, extended precision):
+//  theta_r = fl(fl(n P) / S)           |theta_r - theta| <= 3u |theta|
+//  T_r = fl(theta_r + theta0)          |T_r - T| <= u (5 |theta| + 2 |theta0|)
+//  cosl, sinl of T_r: within 2L u (L ulps of at most 2^-63) of cos T_r,
+//    sin T_r, and |cos T_r - cos T| <= |T_r - T|.
+//  rho_r, Archimedes's fl_d(fl(theta_r a)): relative error <= v + 4u.
+//    Bernoulli's fl_d(fl(expl(fl(theta_r k)) a)): the exponent is off by
+//    at most 4u |k theta|, so exp is off by a factor within 5u |k theta|
+//    of 1 (the exponent stays below 11357); expl adds 2L u, the product u,
+//    the rounding to double v. Both spirals, kappa >= |k theta| (0 for
+//    Archimedes's):
+//      radiusErrorExact(kappa) = v + u (5 kappa + 2L + 2).
+//  x_r = fl(cosl(T_r) rho_r): |x_r - x| <= rhoBar (cos error + radius
+//    error + u), rhoBar >= |rho|:
+//      positionErrorExact = rhoBar (v + u (5 thetaBar + 2 |theta0| + 5 kappa + 4L + 4)).
+//
+// Fast (double precision):
+//  D_d = fl_d(fl(P / S))               |D_d - D| <= (v + 2u) |D|
+//  theta_f = fl_d(n D_d)               |theta_f - theta| <= (2v + 4u) |theta_f|
+//  rho_f, Archimedes's fl_d(a theta_f): relative error <= 4v. Bernoulli's
+//    fl_d(a exp(fl_d(k theta_f))): exponent off by 4v |k theta|, factor
+//    5v |k theta|; exp 2L v; product v:
+//      radiusErrorFast(kappa) = v (5 kappa + 2L + 2).
+//  The turn z = (c, s) approximates e^(iT) within turnError (complex
+//  modulus, so each of c and s is within it too). Either directly:
+//    theta0 is reduced by 2 pi in extended with a two-part constant (error
+//    below 10u) and rounded to a double r0, |r0| <= 3.2: error <= 4v;
+//    T_f = fl_d(theta_f + r0) is within v (4 |theta_f| + 8) of T - 2 pi j;
+//    sincos adds 2L v to each part; the modulus is at most 1.5 times the
+//    larger part's error:
+//      turnErrorDirect(theta_f) = v (6 |theta_f| + 12 + 3L).
+//  Or, for the dot after one with a known turn, by rotation:
+//    z' = fl(z w), w = (cos D_d, sin D_d) rounded, |w - e^(iD)| <= 1.5 (L + 1) v;
+//    |z w - e^(iT) e^(iD)| <= |z - e^(iT)| |w| + |w - e^(iD)|, and the
+//    rounding of the product adds at most 3v:
+//      turnError grows by kRotationError = v (2L + 5) per rotation
+//    (the product of the two errors is below v while turnError < 2^-10,
+//    which kRotationsPerTurn keeps).
+//  Bernoulli's radius may come by recurrence too, for the dot after one
+//    with a known fast radius: rho_f' = fl(rho_f g), g = fl_d(exp(fl_d(k D_d))).
+//    The true factor is G = exp(k D); k D_d is within (2v + 3u) |k D| of
+//    k D, so g is within a factor 3v |kD| of G before exp's 2L v, and the
+//    product adds v. With kD >= |k D|:
+//      each step adds radiusStepError(kD) = v (3 kD + 2L + 2)
+//    to the relative error (second-order terms are covered while the sum
+//    stays below 2^-41, which the stretch checks: kRadiusErrorLimit).
+//  x_f = fl_d(c rho_f): |x_f - x| <= rhoHat (turnError + radius error + 2v),
+//    rhoHat >= |rho|, |rho_f|:
+//      positionErrorFast = rhoHat (turnError + radiusErrorFast(kappa) + 2v).
+//
+// Every coefficient above is rounded up by at least one unit, which covers
+// the second-order terms.
+#pragma once
+
+namespace spiral::fast {
+
+inline constexpr double kUnitDouble = 0x1p-53;  // v
+inline constexpr double kUnitExt = 0x1p-64;     // u
+inline constexpr double kLibmUlps = 8;          // L
+
+// ---------------------------------------------------------------------------
+// Values of one dot
+
+inline double radiusErrorFast(double kappa)
+{
+    return kUnitDouble * (5 * kappa + 2 * kLibmUlps + 2);
+}
+inline double radiusErrorExact(double kappa)
+{
+    return kUnitDouble + kUnitExt * (5 * kappa + 2 * kLibmUlps + 2);
+}
+inline double turnErrorDirect(double absThetaFast)
+{
+    return kUnitDouble * (6 * absThetaFast + 12 + 3 * kLibmUlps);
+}
+inline constexpr double kRotationError = kUnitDouble * (2 * kLibmUlps + 5);
+inline double radiusStepError(double kD)
+{
+    return kUnitDouble * (3 * kD + 2 * kLibmUlps + 2);
+}
+// radiusError: the fast radius's relative error, radiusErrorFast(kappa)
+// (and radiusDrift where the radius comes by recurrence).
+inline double positionErrorFast(double rhoHat, double turnError, double radiusError)
+{
+    return rhoHat * (turnError + radiusError + 2 * kUnitDouble);
+}
+inline double positionErrorExact(double rhoBar, double thetaBar, double absTheta0, double kappa)
+{
+    return rhoBar * (kUnitDouble + kUnitExt * (5 * thetaBar + 2 * absTheta0 + 5 * kappa + 4 * kLibmUlps + 4));
+}
+
+// expl of anything up to this is finite: ln of the largest extended number
+// is 11356.523..., and exp(11356.5) is below 0.98 times that number.
+inline constexpr double kExpArgumentSafe = 11356.5;
+
+// The position filter compares x_f with the half-integers around it using
+// positionErrorFast + positionErrorExact + kDecisionSlack, the last for
+// forming the distances (at most v) and for the roundings in evaluating
+// these formulas in double (a few v, relative, of a quantity below 1 when
+// it matters).
+inline constexpr double kDecisionSlack = 16 * kUnitDouble;
+
+// The radius filter compares rho_f with the loop's bound B using
+//   rhoHat (radiusErrorFast + radiusErrorExact + kRadiusDecisionSlack),
+// the slack for the rounding of B to a double and of the sum.
+inline constexpr double kRadiusDecisionSlack = 4 * kUnitDouble;
+
+// B rounded to a double is within v B of B; times 1 -+ kBoundCover (and
+// rounded once more) it is a certain lower and upper bound.
+inline constexpr double kBoundCover = 4 * kUnitDouble;
+
+// |D_d| (1 + kStepCover) >= |D|: D_d is within (v + 2u) |D| of D, and the
+// product rounds once more.
+inline constexpr double kStepCover = 4 * kUnitDouble;
+
+// Turns computed by rotation before the next direct one. As |theta| stays
+// below 2^31 pi / 180 < 2^26, every turn's error stays far below the 2^-10
+// the rotation bound needs.
+inline constexpr int kRotationsPerTurn = 64;
+
+// Radii and exponents beyond these are left to the reference: with them no
+// reference step can fault, and every relative radius bound above stays
+// below 2^-41 (so |rho_f| (1 + kRelativeCover) bounds |rho| too).
+inline constexpr double kFastRadiusLimit = 0x1p40;
+inline constexpr double kFastExponentLimit = 700;
+// Bernoulli's radius comes by recurrence only where its whole relative
+// error bound stays below this, as the bounds above do.
+inline constexpr double kRadiusErrorLimit = 0x1p-41;
+
+// Every relative error met in this loop's own bookkeeping is below 2^-41:
+// the radius bounds (kFastRadiusLimit), a few roundings of a double (v
+// each) and the library's cos^2 + sin^2, which is 1 within 2^-55. A factor
+// 1 +- kRelativeCover applied to a value so computed is a certain upper or
+// lower bound of the exact one.
+inline constexpr double kRelativeCover = 0x1p-40;
+
+// A relative margin far above every rounding error met here (below
+// 2^-40), for places where giving up a little room costs nothing: run
+// lengths are shortened by it, the 64-bit range narrowed by it.
+inline constexpr double kWideMargin = 0x1p-30;
+
+// ---------------------------------------------------------------------------
+// Runs of dots (the pass-over proofs)
+
+// Runs are looked for only where a dot moves less than this (in pixels
+// per dot, at most); faster, the search would cost more than the few dots
+// it could pass over.
+inline constexpr double kRunSpeedLimit = 0.25;
+
+// A Taylor window over dots n + j, 0 <= j <= m, moves the angle by at most
+// m D <= kWindowAngle, so thetaBar = |theta(n)| + kWindowAngleReach bounds
+// |theta| along it; where it moves each position by at most 1 (m V <= 1),
+// the radius moves by at most 1 too, and rhoBar = |rho(n)| +
+// kWindowRadiusReach bounds |rho| along it.
+inline constexpr double kWindowAngle = 0.5;
+inline constexpr double kWindowAngleReach = 1;
+inline constexpr double kWindowRadiusReach = 2;
+
+// The slope estimate s_x = D (rho_theta c - rho s) is within
+// V (turnError + radiusErrorFast + kSlopeRoundings) of x'(n): the same
+// steps as for the position, and the products by rho_theta and D.
+inline constexpr double kSlopeRoundings = 7 * kUnitDouble;
+
+// A Taylor window for a runaway radius (Bernoulli's, growing without end)
+// spans at most m dots with |k| D m <= kRunawayExponentStep, over which
+// |rho| grows by a factor below 1 + kRunawayRadiusGrowth (e^(2^-10) <
+// 1 + 2^-9).
+inline constexpr double kRunawayExponentStep = 0x1p-10;
+inline constexpr double kRunawayRadiusGrowth = 0x1p-9;
+
+// ---------------------------------------------------------------------------
+// Where a dot may land
+
+// Where the radius grows negative without end, dots are evaluated in
+// double up to this radius to show that they leave no mark and raise
+// nothing, up to the dot whose position leaves the 64-bit range. The
+// relative bounds above do not depend on the radius's size, and below it
+// the reference radius cannot overflow; the positions are checked against
+// 2^63 there.
+inline constexpr double kWrapRadiusLimit = 0x1p64;
+
+// |x_r| below this rounds into the 64-bit range: 2^63 - 2^33, which also
+// leaves room for adding a 32-bit origin in int64 (mayTouch).
+inline constexpr double kSafePosition = 0x1p63 * (1 - kWideMargin);
+
+// The ends of an interval x_f +- E, formed in double, are off by at most a
+// few v of the magnitudes summed (2^-50 covers them) plus the rounding to
+// an integer; widening each end by kIntervalRelativeSlack of the
+// magnitudes and kIntervalSlack more keeps every rounded centre inside.
+inline constexpr double kIntervalRelativeSlack = 0x1p-50;
+inline constexpr double kIntervalSlack = 2;
+
+// mayTouch looks at intervals shorter than half the 32-bit period only;
+// an interval of rounded positions this long is left to the dots.
+inline constexpr double kLongestInterval = 0x1p30;
+
+// Centres and corners of boxes within this of 0 do not wrap around the
+// 32-bit range: 2^31, less 1 for the rounding of the centre and 1 for the
+// corner's integer step.
+inline constexpr double kNoWrapLimit = 0x1p31 - 2;
+
+// A pixel a dot of radius r paints lies within 1.5 |r| + 1 of its centre,
+// and the centre within 1 of the curve's rounded position; one more covers
+// the rounding of this sum.
+inline double dotReach(double r)
+{
+    return 1.5 * r + 3;
+}
+
+// A dot whose centre coordinate lies outside [-R, 500 + R] leaves no mark,
+// R = |r| + kMarkSlack: its box's side spans [c - |r|, c + |r|], and the
+// slack covers the box's last pixel and the comparisons' rounding.
+inline constexpr long long kMarkSlack = 2;
+
+}  // namespace spiral::fast

@@ -1,0 +1,59 @@
+#include "filtered_dot.h"
+
+#include <algorithm>
+
+namespace spiral::fast {
+
+FastDrawing::FastDrawing(const SpiralParams& params) : p(params), bernoulli(params.spiralType == kBernoulli)
+{
+    const extended stepExt = kPi / static_cast<extended>(static_cast<std::int64_t>(p.d) * 180);
+    step = static_cast<double>(stepExt);
+    stepBar = std::fabs(step) * (1 + kStepCover);
+    ::sincos(step, &rotationS, &rotationC);
+    turn0 = reducedTurn(p.theta0);
+    absTheta0 = std::fabs(static_cast<double>(p.theta0));
+    absA = std::fabs(p.a);
+    absK = std::fabs(p.k);
+    radiusStep = std::exp(p.k * step);
+    radiusStepError = fast::radiusStepError(absK * stepBar * (1 + kRelativeCover));
+    const extended halfW = static_cast<extended>(p.W) / 2;
+    const extended halfH = static_cast<extended>(p.H) / 2;
+    const extended exactBound =
+        p.drawMode == kFull ? std::sqrt(halfW * halfW + halfH * halfH) : std::min(halfW, halfH);
+    bound = static_cast<double>(exactBound);  // within v B of B
+    boundBelow = bound * (1 - kBoundCover);
+    boundAbove = bound * (1 + kBoundCover);
+}
+
+bool FastDrawing::covers(const SpiralParams& p)
+{
+    return (p.spiralType == kBernoulli || p.spiralType == kArchimedes) && (p.drawMode == kFull || p.drawMode == kCut) &&
+           p.d != 0;
+}
+
+[[gnu::noinline]] ExactDot FilteredDots::dotExact(std::int64_t n) const
+{
+    const extended theta = angleOf(n, p_.d);
+    const double rho = radiusAt(p_, theta, 0.0);
+    return {dotCentre(p_, theta, rho), continues(p_, rho)};
+}
+
+[[gnu::noinline]] void FilteredDots::startStretch(std::int64_t n, double theta)
+{
+    Stretch& st = stretch_;
+    ::sincos(theta + d_.turn0, &st.s, &st.c);
+    st.rotations = 0;
+    const double lastTheta = static_cast<double>(n + kRotationsPerTurn) * d_.step;
+    st.absTheta = std::fabs(lastTheta) * (1 + kRelativeCover);
+    st.kappa = d_.bernoulli ? d_.absK * st.absTheta * (1 + kRelativeCover) : 0;
+    st.turnError = turnErrorDirect(std::fabs(theta)) + kRotationsPerTurn * kRotationError;
+    // Up to kRotationsPerTurn radii of the stretch may follow by recurrence.
+    const double drift = kRotationsPerTurn * d_.radiusStepError;
+    st.recurrence = d_.bernoulli && radiusErrorFast(st.kappa) + drift <= kRadiusErrorLimit;
+    const double radiusError = radiusErrorFast(st.kappa) + (st.recurrence ? drift : 0);
+    st.positionErrorPerRadius = positionErrorFast(1, st.turnError, radiusError) +
+                                positionErrorExact(1, st.absTheta, d_.absTheta0, st.kappa);
+    st.radiusErrorPerRadius = radiusError + radiusErrorExact(st.kappa) + kRadiusDecisionSlack;
+}
+
+}  // namespace spiral::fast

@@ -1,0 +1,154 @@
+// The dot sink on its own: whatever the order and number of dots, once
+// finished the raster is what painting each dot's ellipse gives, and the
+// listener hears every dot once, in order, runs of one centre joined.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <iostream>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "dot_sink.h"
+#include "surface.h"
+#include "wrap32.h"
+
+using namespace spiral;
+using spiral::fast::DotSink;
+
+namespace {
+
+struct Call {
+    std::int32_t firstN;
+    std::int64_t count;
+    Point centre;
+    bool operator==(const Call&) const = default;
+};
+
+class CallLog : public DotListener {
+public:
+    void dots(std::int32_t firstN, std::int64_t count, Point centre) override
+    {
+        calls.push_back({firstN, count, centre});
+    }
+    std::vector<Call> calls;
+};
+
+Surface blackBrush()
+{
+    Surface s;
+    s.setPenColor(kBlack);
+    s.setBrushColor(kBlack);
+    return s;
+}
+
+// What the draw command paints for these centres, one ellipse each.
+Surface paintedOneByOne(const std::vector<Point>& centres, std::int32_t r)
+{
+    Surface s = blackBrush();
+    for (const Point& c : centres)
+        s.Ellipse(wrapSub(c.x, r), wrapSub(c.y, r), wrapAdd(c.x, r), wrapAdd(c.y, r));
+    return s;
+}
+
+Surface paintedBySink(const std::vector<Point>& centres, std::int32_t r)
+{
+    Surface s = blackBrush();
+    DotSink sink(s, r, nullptr);
+    for (std::size_t i = 0; i < centres.size(); ++i)
+        sink.add(static_cast<std::int64_t>(i), 1, centres[i]);
+    sink.finish();
+    sink.flush();
+    return s;
+}
+
+struct PaintCase {
+    const char* name;
+    std::int32_t r;
+    int dots;
+    std::int32_t spread;  // centres within this of the raster, each way
+    std::int32_t offset;  // added to every centre (wrapping)
+};
+
+TEST(DotSink, PaintsWhatEllipsePaintsForEachDot)
+{
+    const std::vector<PaintCase> cases = {
+        {"small discs", 1, 3000, 10, 0},
+        {"a point", 0, 500, 5, 0},
+        {"negative radius", -3, 2000, 10, 0},
+        {"smallest recorded discs, listed", 8, 200, 20, 0},
+        {"smallest recorded discs, united", 8, 10000, 20, 0},  // past the list's limit
+        {"medium discs, united", 40, 3000, 60, 0},
+        {"large discs", 300, 300, 400, 0},
+        {"largest recorded discs", 1024, 100, 1100, 0},
+        {"unrecorded large discs", 1025, 100, 1100, 0},
+        {"discs wider than the raster", 5000, 40, 6000, 0},
+        {"negative large radius", -50, 2000, 80, 0},
+        {"boxes that wrap around", 40, 500, 100, INT_MAX - 20},
+        {"centres near the 32-bit ends", 8, 2000, 30, INT_MIN + 10},
+    };
+    const std::uint64_t seed = std::random_device{}();
+    std::cout << "DotSink seed " << seed << '\n';
+    std::mt19937_64 engine(seed);
+    for (const PaintCase& c : cases) {
+        std::uniform_int_distribution<std::int32_t> coordinate(-c.spread, Surface::kWidth + c.spread);
+        std::vector<Point> centres;
+        for (int i = 0; i < c.dots; ++i) {
+            const Point p{wrapAdd(coordinate(engine), c.offset), wrapAdd(coordinate(engine), c.offset)};
+            centres.push_back(p);
+            if (i % 7 == 0)
+                centres.push_back(p);  // a run of one centre
+        }
+        EXPECT_TRUE(paintedOneByOne(centres, c.r) == paintedBySink(centres, c.r)) << c.name;
+    }
+}
+
+TEST(DotSink, ADiscOverTheWholeRasterLeavesItBlack)
+{
+    Surface s = blackBrush();
+    DotSink sink(s, 2000, nullptr);
+    sink.add(0, 1, {250, 250});
+    sink.add(1, 1, {-100000, 7});  // painted after the raster is all black: nothing changes
+    sink.finish();
+    EXPECT_TRUE(s == paintedOneByOne({{250, 250}}, 2000));
+}
+
+TEST(DotSink, TellsEveryDotInOrderWithRunsJoined)
+{
+    Surface s = blackBrush();
+    CallLog log;
+    DotSink sink(s, 3, &log);
+    sink.add(0, 1, {1, 1});
+    sink.add(1, 4, {1, 1});   // joins: next dot, same centre
+    sink.add(5, 1, {2, 1});   // another centre
+    sink.add(9, 1, {2, 1});   // same centre after a gap: a new call
+    sink.add(10, 1, {1, 1});
+    sink.finish();
+    sink.flush();
+    const std::vector<Call> expected = {{0, 5, {1, 1}}, {5, 1, {2, 1}}, {9, 1, {2, 1}}, {10, 1, {1, 1}}};
+    EXPECT_EQ(expected, log.calls);
+}
+
+TEST(DotSink, AListenerThatThrowsIsNotToldTwice)
+{
+    class Throwing : public DotListener {
+    public:
+        void dots(std::int32_t, std::int64_t, Point) override
+        {
+            ++calls;
+            throw std::runtime_error("full");
+        }
+        int calls = 0;
+    };
+    Surface s = blackBrush();
+    Throwing listener;
+    DotSink sink(s, 3, &listener);
+    sink.add(0, 1, {1, 1});
+    EXPECT_THROW(sink.add(1, 1, {5, 5}), std::runtime_error);
+    sink.finish();
+    sink.flush();  // on the way out, as after an error
+    EXPECT_EQ(1, listener.calls);
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// The small numeric facts the fast loop's proofs rest on, each against a
+// straightforward or wider-precision version of itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfenv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "extended.h"
+#include "fast_bounds.h"
+#include "fast_primitives.h"
+#include "surface.h"
+#include "wrap32.h"
+
+using namespace spiral;
+using namespace spiral::fast;
+
+namespace {
+
+std::mt19937_64 seededEngine(const char* what)
+{
+    const std::uint64_t seed = std::random_device{}();
+    std::cout << what << " seed " << seed << '\n';
+    return std::mt19937_64(seed);
+}
+
+// ---------------------------------------------------------------------------
+// nearestInteger
+
+TEST(NearestInteger, MatchesNearbyintOnEveryQuarterUpTo4096)
+{
+    for (int q = -4 * 4096; q <= 4 * 4096; ++q) {
+        const double x = q / 4.0;
+        ASSERT_EQ(std::nearbyint(x), nearestInteger(x)) << x;
+    }
+}
+
+TEST(NearestInteger, TiesGoToEven)
+{
+    EXPECT_EQ(0.0, nearestInteger(0.5));
+    EXPECT_EQ(2.0, nearestInteger(1.5));
+    EXPECT_EQ(2.0, nearestInteger(2.5));
+    EXPECT_EQ(-2.0, nearestInteger(-2.5));
+    EXPECT_EQ(0x1p51, nearestInteger(0x1p51 - 0.5));          // 2^51 - 1/2: tie, even is 2^51
+    EXPECT_EQ(0x1p51 - 2, nearestInteger(0x1p51 - 1.5));      // tie, even below
+    EXPECT_EQ(-0x1p51, nearestInteger(-0x1p51 + 0.5));
+}
+
+TEST(NearestInteger, MatchesNearbyintBelow2To51)
+{
+    auto engine = seededEngine("NearestInteger");
+    for (int i = 0; i < 1000000; ++i) {
+        // Every binade from 2^-3 to 2^51, both signs.
+        const int exponent = static_cast<int>(engine() % 55) - 3;
+        const double mantissa = 1 + static_cast<double>(engine() >> 11) * 0x1p-53;
+        const double x = std::ldexp(mantissa, exponent) * ((engine() & 1) ? -1 : 1);
+        if (std::fabs(x) >= 0x1p51)
+            continue;
+        ASSERT_EQ(std::nearbyint(x), nearestInteger(x)) << x;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// reducedTurn
+
+__extension__ typedef __float128 quad;
+
+// theta0 less j 2 pi in quad precision, j the multiple reducedTurn takes
+// away: 2 pi to about 2^-100 from the two parts it uses.
+quad reducedTurnQuad(extended theta0)
+{
+    constexpr extended kTwoPiHigh = 0x6.487ED511p0L;
+    const quad twoPi = static_cast<quad>(kTwoPiHigh) + static_cast<quad>(0xB.4611A62633145C0p-40L);
+    const quad j = static_cast<quad>(std::nearbyint(theta0 / kTwoPiHigh));
+    return static_cast<quad>(theta0) - j * twoPi;
+}
+
+// The start angle as the drawing makes it from whole degrees.
+extended radiansOf(std::int64_t degrees)
+{
+    return static_cast<extended>(degrees) * kPi / 180;
+}
+
+void expectReducedTurn(extended theta0)
+{
+    const double r = reducedTurn(theta0);
+    const quad exact = reducedTurnQuad(theta0);
+    // The bound the turn's error budget counts on: 4v for |r| <= 3.2.
+    ASSERT_LE(std::fabs(r), 3.2) << static_cast<double>(theta0);
+    const quad diff = static_cast<quad>(r) - exact;
+    ASSERT_LE(static_cast<double>(diff < 0 ? -diff : diff), 4 * kUnitDouble) << static_cast<double>(theta0);
+}
+
+TEST(ReducedTurn, WithinItsBoundForEveryWholeDegreeUpToHalfAMillion)
+{
+    const ExtendedRules rules;
+    for (std::int64_t degrees = -500000; degrees <= 500000; ++degrees)
+        expectReducedTurn(radiansOf(degrees));
+}
+
+TEST(ReducedTurn, WithinItsBoundAcrossThe32BitDegrees)
+{
+    const ExtendedRules rules;
+    expectReducedTurn(radiansOf(INT_MAX));
+    expectReducedTurn(radiansOf(INT_MIN));
+    auto engine = seededEngine("ReducedTurn");
+    for (int i = 0; i < 200000; ++i)
+        expectReducedTurn(radiansOf(static_cast<std::int32_t>(static_cast<std::uint32_t>(engine()))));
+}
+
+TEST(ReducedTurn, KeepsSmallAnglesExactly)
+{
+    EXPECT_EQ(0.0, reducedTurn(0));
+    EXPECT_EQ(1.0, reducedTurn(1));
+    EXPECT_EQ(-3.0, reducedTurn(-3));
+    EXPECT_EQ(static_cast<double>(kPi / 2), reducedTurn(kPi / 2));
+}
+
+// ---------------------------------------------------------------------------
+// stepsWithin
+
+// m slope + m^2 bend / 2 in extended: the use the window is put to.
+long double used(double m, double slope, double bend)
+{
+    const long double lm = m;
+    return lm * slope + lm * lm * bend / 2;
+}
+
+void expectStepsWithin(double room, double slope, double bend)
+{
+    const double m = stepsWithin(room, slope, bend);
+    if (slope == 0 && bend == 0) {
+        EXPECT_EQ(std::numeric_limits<double>::infinity(), m);
+        return;
+    }
+    // The largest such m, within a few units of the last place.
+    const long double close = 1 + 8 * 0x1p-53L;
+    EXPECT_LE(used(m / close, slope, bend), room) << room << ' ' << slope << ' ' << bend;
+    EXPECT_GT(used(m * close, slope, bend), room * (1 - 0x1p-52L)) << room << ' ' << slope << ' ' << bend;
+}
+
+TEST(StepsWithin, IsTheLargestCountThatFitsOverAGrid)
+{
+    const std::vector<double> values = {0, 0x1p-60, 1e-9, 0.001, 0.25, 1, 3, 1000, 1e9, 0x1p60};
+    for (double room : values)
+        for (double slope : values)
+            for (double bend : values)
+                if (room > 0)
+                    expectStepsWithin(room, slope, bend);
+}
+
+TEST(StepsWithin, SlopeAloneAndBendAlone)
+{
+    EXPECT_DOUBLE_EQ(4.0, stepsWithin(1, 0.25, 0));  // 4 steps of 1/4
+    EXPECT_DOUBLE_EQ(2.0, stepsWithin(2, 0, 1));     // 2^2 / 2 = 2
+    EXPECT_DOUBLE_EQ(2.0, stepsWithin(4, 1, 1));     // 2 + 2
+}
+
+TEST(StepsWithin, IsTheLargestCountThatFitsOverRandomInputs)
+{
+    auto engine = seededEngine("StepsWithin");
+    auto magnitude = [&] { return std::ldexp(1 + static_cast<double>(engine() >> 11) * 0x1p-53, static_cast<int>(engine() % 120) - 60); };
+    for (int i = 0; i < 100000; ++i)
+        expectStepsWithin(magnitude(), (engine() & 3) ? magnitude() : 0, (engine() & 3) ? magnitude() : 0);
+}
+
+// ---------------------------------------------------------------------------
+// mayTouch
+
+// Whether the box of the dot with centre coordinate origin +- X along one
+// axis, (c - r, c + r) put in order as Surface::Ellipse does, overlaps the
+// raster's [0, 500) there.
+bool touches(std::int64_t X, std::int32_t origin, bool minus, std::int32_t r)
+{
+    const std::int32_t c = minus ? wrapSub(origin, low32(X)) : wrapAdd(origin, low32(X));
+    const std::int32_t a = wrapSub(c, r), b = wrapAdd(c, r);
+    return std::min(a, b) < Surface::kWidth && std::max(a, b) > 0;
+}
+
+bool anyTouches(std::int64_t from, std::int64_t to, std::int32_t origin, bool minus, std::int32_t r)
+{
+    for (std::int64_t X = from; X <= to; ++X)
+        if (touches(X, origin, minus, r))
+            return true;
+    return false;
+}
+
+TEST(MayTouch, NeverMissesABoxThatTouches)
+{
+    // Offsets around each place where a box may touch: the raster's two
+    // edges, and the wrap-around at 2^31 and at 2^32, from a few origins.
+    const std::vector<std::int32_t> origins = {0, 250, -7, 499, INT_MAX - 3, INT_MIN + 2};
+    const std::vector<std::int32_t> radii = {0, 1, 2, 5, 40};
+    const std::vector<std::int64_t> places = {0, 500, std::int64_t{1} << 31, -(std::int64_t{1} << 31),
+                                              std::int64_t{1} << 32, -(std::int64_t{1} << 32)};
+    int touching = 0;
+    for (std::int32_t origin : origins)
+        for (std::int32_t r : radii)
+            for (bool minus : {false, true})
+                for (std::int64_t place : places)
+                    for (std::int64_t at = -60; at <= 60; ++at)
+                        for (std::int64_t length : {0, 1, 7}) {
+                            // The offsets that put a centre at place + at.
+                            const std::int64_t from = minus ? origin - (place + at) - length : place + at - origin;
+                            if (!anyTouches(from, from + length, origin, minus, r))
+                                continue;
+                            ++touching;
+                            const double lo = static_cast<double>(from), hi = static_cast<double>(from + length);
+                            ASSERT_TRUE(mayTouch(lo, hi, origin, minus, r + kMarkSlack))
+                                << origin << ' ' << r << ' ' << minus << ' ' << from << ' ' << length;
+                            // Any wider interval too, fractional ends included.
+                            ASSERT_TRUE(mayTouch(lo - 0.75, hi + 0.25, origin, minus, r + kMarkSlack));
+                        }
+    EXPECT_GT(touching, 10000);  // the sweep does reach the places that matter
+}
+
+TEST(MayTouch, RulesOutIntervalsWellAway)
+{
+    struct Row {
+        double lo, hi;
+        std::int32_t origin;
+        bool minus;
+        std::int64_t r;
+    };
+    const std::vector<Row> away = {
+        {600, 700, 0, false, 5},                      // right of the raster
+        {-700, -600, 0, false, 5},                    // left of it
+        {-700, -600, 0, true, 5},                     // minus: centres 600 .. 700
+        {1000, 1e9, 250, false, 5},                   // a long stretch between the raster and 2^31
+        {-1e9, -1000, 250, false, 5},
+        {0x1p32 + 1000, 0x1p32 + 2000, 0, false, 5},  // wraps to 1000 .. 2000
+    };
+    for (const Row& row : away)
+        EXPECT_FALSE(mayTouch(row.lo, row.hi, row.origin, row.minus, row.r + kMarkSlack))
+            << row.lo << ' ' << row.hi << ' ' << row.origin;
+}
+
+TEST(MayTouch, IntervalsOfHalfThePeriodMayTouchAnything)
+{
+    EXPECT_TRUE(mayTouch(1000, 1000 + 0x1p31, 0, false, 2));
+    EXPECT_TRUE(mayTouch(-1e18, 1e18, 0, true, 2));
+}
+
+}  // namespace
