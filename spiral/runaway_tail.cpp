@@ -161,7 +161,7 @@ template <typename Mark>
 }
 
 // Skips shorter than this cost more in direct evaluations than scanning.
-constexpr std::int64_t kShortestSkip = 16;
+constexpr std::int64_t kShortestSkip = 48;
 // Windows keep |k| Dbar m below kWindowGrowth: |rho| grows by a factor
 // below 1 + kWindowRadiusGrowth over one (e^(2^-7) < 1 + 2^-6), and so does
 // the scan's |w|^m. kLongestWindow only keeps the count an integer.
