@@ -146,8 +146,9 @@ TEST(LoopEnd, FindsTheStraightforwardLoopsLastDotFromAnyDot)
 // Bernoulli's default cut spiral with a = -8 runs its radius negative
 // without end and raises EInvalidOp where a position leaves the 64-bit
 // range, near dot 27,200 times the density. Expected values computed once
-// with the straightforward loop (drawSpiralReference's loop, about half a
-// minute to half an hour each).
+// with the straightforward loop (drawSpiralReference's loop without the
+// refusal, half a minute to several minutes each). From density 4,700 on
+// only the spiral's first turns, inside the raster, leave a mark.
 TEST(LoopEnd, RunawayRadiusEndsAsTheStraightforwardLoopAcrossTheDensities)
 {
     const struct {
@@ -158,6 +159,7 @@ TEST(LoopEnd, RunawayRadiusEndsAsTheStraightforwardLoopAcrossTheDensities)
         {"1000", 27256004, 0xe9227d5f43c3fec3},
         {"4700", 128103217, 0x8b112f9aea2409fe},  // refused before, like every density up to 78,789
         {"5000", 136280018, 0x8b112f9aea2409fe},
+        {"20000", 545120071, 0x8b112f9aea2409fe},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string("density ") + row.density);
