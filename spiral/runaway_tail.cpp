@@ -152,6 +152,11 @@ bool scanPairs(const ScanInput& in, Mark& mark)
     return scanChains(x0, y0, x1, y1, in.wcGroup, in.wsGroup, in.offX, in.offY, in.limit, in.first, in.block, mark);
 }
 
+// Clang refuses to pass AVX vectors to the shared helpers from an AVX
+// function before inlining them; its builds (the fuzz targets) scan in
+// pairs only.
+#ifndef __clang__
+constexpr bool kQuadsBuilt = true;
 template <typename Mark>
 [[gnu::target("avx2,fma")]] bool scanQuads(const ScanInput& in, Mark& mark)
 {
@@ -159,6 +164,14 @@ template <typename Mark>
     startChains(in.x, in.y, in.wc, in.ws, x0, y0, x1, y1);
     return scanChains(x0, y0, x1, y1, in.wcGroup, in.wsGroup, in.offX, in.offY, in.limit, in.first, in.block, mark);
 }
+#else
+constexpr bool kQuadsBuilt = false;
+template <typename Mark>
+bool scanQuads(const ScanInput& in, Mark& mark)
+{
+    return scanPairs(in, mark);
+}
+#endif
 
 // Skips shorter than this cost more in direct evaluations than scanning.
 constexpr std::int64_t kShortestSkip = 48;
@@ -297,7 +310,7 @@ private:
     double offX_, offY_, reach_;
     double wc_ = 1, ws_ = 0;                // w
     double wc4_ = 1, ws4_ = 0, wc8_ = 1, ws8_ = 0;  // w^4, w^8
-    bool quads_ = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    bool quads_ = kQuadsBuilt && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     std::int64_t window_ = 0;
 };
 
