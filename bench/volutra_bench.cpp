@@ -191,9 +191,9 @@ int main(int argc, char** argv)
         }
     }
 
-    // The densities where the error comes before dot 2^31 - 1 (above
-    // about 4,640 the drawing is refused before any dot).
-    const std::vector<std::string> runawayDensities = {"1000", "4600"};
+    // Densities where the error comes before dot 2^31 - 1, up to the
+    // densest (78,789; from 78,790 on the drawing is refused before any dot).
+    const std::vector<std::string> runawayDensities = {"1000", "5000", "20000", "78789"};
     for (const std::string& density : runawayDensities) {
         SpiralTexts texts;
         texts.density = density;

@@ -13,14 +13,9 @@
 // none), paint the same pixels and report the same centres in the same
 // order.
 //
-// Input, in lines: the spiral type, the draw mode (each a decimal int),
-// then the texts in the order of SpiralTexts: dot size, density, theta,
-// width, height, phi, scale numerator, scale denominator. The last text
-// takes the rest of the input, newlines and all; texts that are missing
-// keep the window's defaults. An input whose first two lines are not ints
+// Input: see draw_input.h. An input whose first two lines are not ints
 // is skipped.
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +27,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "draw_input.h"
 #include "entry_integer.h"
 #include "errors.h"
 #include "renderer.h"
@@ -52,23 +48,6 @@ std::int64_t dotsToFollow(const std::string& dotSize)
     const std::int64_t boxPixels =
         std::min<std::int64_t>(side * side, spiral::Surface::kWidth * spiral::Surface::kHeight);
     return std::clamp<std::int64_t>(kMostPixelsCompared / boxPixels, 1, kMostDotsCompared);
-}
-
-std::string_view takeLine(std::string_view& input)
-{
-    const std::size_t end = input.find('\n');
-    const std::string_view line = input.substr(0, end);
-    input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
-    return line;
-}
-
-std::optional<int> index(std::string_view line)
-{
-    int value = 0;
-    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), value);
-    if (error != std::errc() || end != line.data() + line.size())
-        return std::nullopt;
-    return value;
 }
 
 [[noreturn]] void fail(const std::string& what)
@@ -149,32 +128,24 @@ void touchEveryPixel(const spiral::Surface& surface)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::string_view input(reinterpret_cast<const char*>(data), size);
-    const std::optional<int> spiralType = index(takeLine(input));
-    const std::optional<int> drawMode = index(takeLine(input));
-    if (!spiralType || !drawMode)
+    const std::optional<fuzzinput::DrawInput> decoded =
+        fuzzinput::decodeDrawInput(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!decoded)
         return -1;
-
-    spiral::SpiralTexts texts;
-    std::string* const fields[] = {&texts.dotSize, &texts.density,  &texts.theta,    &texts.width,
-                                   &texts.height,  &texts.phi,      &texts.scaleNum, &texts.scaleDen};
-    for (std::string* field : fields) {
-        if (input.empty())
-            break;
-        *field = field == fields[7] ? std::string(input) : std::string(takeLine(input));
-    }
+    const spiral::SpiralTexts& texts = decoded->texts;
+    const int spiralType = decoded->spiralType, drawMode = decoded->drawMode;
 
     // As the window draws.
     spiral::Surface surface;
     const std::optional<std::string> outcome =
-        outcomeOf([&] { spiral::drawSpiral(surface, texts, *spiralType, *drawMode); });
+        outcomeOf([&] { spiral::drawSpiral(surface, texts, spiralType, drawMode); });
     touchEveryPixel(surface);
 
     const std::int64_t most = dotsToFollow(texts.dotSize);
     spiral::Surface listened;
     DotRecorder dots(most);
     const std::optional<std::string> listenedOutcome =
-        outcomeOf([&] { spiral::drawSpiral(listened, texts, *spiralType, *drawMode, &dots); });
+        outcomeOf([&] { spiral::drawSpiral(listened, texts, spiralType, drawMode, &dots); });
     if (!listenedOutcome)
         return 0;  // too many dots to follow
     if (listenedOutcome != outcome)
@@ -187,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     spiral::Surface reference;
     DotRecorder referenceDots(most);
     const std::optional<std::string> referenceOutcome = outcomeOf([&] {
-        spiral::drawSpiralReference(reference, texts, *spiralType, *drawMode, &referenceDots);
+        spiral::drawSpiralReference(reference, texts, spiralType, drawMode, &referenceDots);
     });
     if (referenceOutcome != outcome)
         fail("drawSpiral ended with \"" + *outcome + "\", the reference loop with \"" +

@@ -44,6 +44,10 @@ public:
         runCentre_ = centre;
     }
 
+    // Whether every pixel of the raster is black: nothing painted later
+    // can change it.
+    bool covered() const { return covered_; }
+
     // Tells the listener of the dots taken and not yet told. A listener
     // that throws is not told of the same dots again.
     void flush();

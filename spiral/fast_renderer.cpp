@@ -4,7 +4,9 @@
 
 #include "dot_sink.h"
 #include "filtered_dot.h"
+#include "loop_end.h"
 #include "pass_over.h"
+#include "runaway_tail.h"
 
 namespace spiral {
 
@@ -91,6 +93,10 @@ struct DotLoop {
 void drawOrdinary(DotLoop& loop)
 {
     for (std::int64_t n = 0; n >= 0;) {
+        if (!loop.listed && loop.sink.covered()) {
+            followToEnd(loop.drawing.p, n, loop.current);
+            return;
+        }
         n = plainDots(loop, n);
         loop.current = n;
         n = settleDot(loop, n, loop.dots.dotFast(n));
@@ -98,13 +104,27 @@ void drawOrdinary(DotLoop& loop)
 }
 
 // The loop for a radius that grows negative without end, with nobody
-// listing the dots: dots are looked at in double up to kWrapRadiusLimit,
-// and only those that may leave a mark or raise go to the reference.
+// listing the dots: dots are looked at in double, and only those that may
+// leave a mark or raise go to the reference; from the dot whose radius
+// reaches 2^31 on (Bernoulli's), runaway_tail.h takes them.
 [[gnu::noinline]] void drawRunaway(DotLoop& loop)
 {
     const PassOver& passOver = loop.passOver;
+    const SpiralParams& p = loop.drawing.p;
     std::int64_t& current = loop.current;
+    const std::int64_t tail = p.spiralType == kBernoulli ? runawayTailStart(p) : std::int64_t{kLastDot} + 1;
     for (std::int64_t n = 0; n >= 0;) {
+        if (loop.sink.covered()) {
+            followToEnd(p, n, current);
+            return;
+        }
+        if (n >= tail) {
+            followRunaway(p, n, current, [&](std::int64_t m, Point centre) {
+                loop.sink.add(m, 1, centre);
+                return !loop.sink.covered();
+            });
+            return;
+        }
         n = loop.dots.stretchDots(n, kWrapRadiusLimit, [&](std::int64_t m, const FastDot& f) {
             if (!(f.rho + f.radiusError < loop.drawing.boundBelow && passOver.leavesNoMark(f)))
                 return false;

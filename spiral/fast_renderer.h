@@ -1,11 +1,15 @@
 // The dot loop of the draw command, evaluated so that its cost follows the
-// picture rather than the number of dots. Its result is the reference
-// loop's (spiral_math.h), bit for bit: the same centres in the same order,
-// the same last dot, the same error raised at the same dot.
+// picture rather than the number of dots. For every drawing whose
+// reference loop (spiral_math.h) ends by dot 2^31 - 1, by its bound or by
+// an error, its result is that loop's, bit for bit: the same centres in
+// the same order, the same pixels, the same last dot, the same error
+// raised at the same dot.
 //
 // The levels it is built from: fast_bounds.h (the error bounds),
 // filtered_dot.h (one dot, fast and exact), pass_over.h (dots passed over
-// unevaluated), dot_sink.h (painting and telling).
+// unevaluated), dot_sink.h (painting and telling), loop_end.h (the end,
+// once nothing more can show), runaway_tail.h (a radius growing negative
+// without end, past 2^31).
 #pragma once
 
 #include <cstdint>

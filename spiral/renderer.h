@@ -5,8 +5,9 @@
 // Errors end the drawing where they arise, so the surface then shows how
 // far it got: a bad text in the dot size, density, start angle, width or
 // height leaves it untouched; any later error leaves the area white with
-// the dots painted so far. Parameters with which the loop would not end
-// within 2^31 dots raise ESpiralLimit before anything is painted.
+// the dots painted so far. Parameters with which the loop would go on past
+// dot 2^31 - 1 without ending or raising raise ESpiralLimit before
+// anything is painted; every other drawing ends as the loop does.
 #pragma once
 
 #include "spiral_math.h"

@@ -4,6 +4,7 @@
 
 #include "entry_integer.h"
 #include "errors.h"
+#include "loop_end.h"
 #include "wrap32.h"
 
 namespace spiral {
@@ -66,15 +67,8 @@ std::string loopLimitProblem(const SpiralParams& p)
 {
     if (!continues(p, 0.0) || p.d == 0)
         return {};  // no dot at all, or the first angle fails
-    // The radius moves monotonically with the dot number (each step of its
-    // formula is a monotonic rounding), so its largest value over the
-    // counter's range is at one end. An error there ends the loop too.
-    try {
-        if (!continues(p, radiusOfDot(p, 0)) || !continues(p, radiusOfDot(p, kLastDot)))
-            return {};
-    } catch (const Exception&) {
-        return {};
-    }
+    if (loopEndWithin(p, 0))
+        return {};  // the loop ends, or raises, by dot kLastDot
     if (!radiusCanGrow(p))
         return neverReachesTheEdgeMessage();
     return tooManyDotsMessage();

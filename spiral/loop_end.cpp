@@ -1,0 +1,136 @@
+#include "loop_end.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "direct_dot.h"
+#include "errors.h"
+
+namespace spiral {
+
+namespace {
+
+using namespace fast;
+
+// ---------------------------------------------------------------------------
+// Monotonic searches
+//
+// Every step of the reference radius, angleOf then a theta or
+// a exp(k theta), rounded to a double, is a monotonic rounding of a
+// monotonic function of the dot number; so rho_r(n) is monotonic in n, and
+// with it |rho_r(n)| (its sign never changes), the loop's test (B > rho)
+// and whether the radius raises (only the exponent's growth, or that of
+// the product, can overflow). Past a dot after which the loop went on,
+// each of these predicates can therefore change at most once, and the
+// dot where it does is found by bisection.
+// ---------------------------------------------------------------------------
+
+// Whether the reference loop ends at dot n by its radius: the radius
+// raises, or the test fails after it.
+bool radiusEnds(const SpiralParams& p, std::int64_t n)
+{
+    try {
+        return !continues(p, radiusOfDot(p, n));
+    } catch (const Exception&) {
+        return true;
+    }
+}
+
+// Whether dot n's radius may put a position out of the 64-bit range (a
+// radius that raises counts: it lies beyond every double).
+bool radiusInBand(const SpiralParams& p, std::int64_t n)
+{
+    try {
+        return std::fabs(radiusOfDot(p, n)) >= kPositionFaultRadius;
+    } catch (const Exception&) {
+        return true;
+    }
+}
+
+// The first n in [lo, hi] where pred(n) differs from pred(lo), hi + 1
+// when none; pred changes at most once over [lo, hi].
+template <typename Pred>
+std::int64_t firstChange(std::int64_t lo, std::int64_t hi, Pred pred)
+{
+    const bool start = pred(lo);
+    if (pred(hi) == start)
+        return hi + 1;
+    // pred(lo) == start, pred(hi) != start
+    while (hi - lo > 1) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        (pred(mid) == start ? lo : hi) = mid;
+    }
+    return hi;
+}
+
+// Whether the reference raises at dot n.
+bool raisesExact(const SpiralParams& p, std::int64_t n)
+{
+    try {
+        const extended theta = angleOf(n, p.d);
+        dotCentre(p, theta, radiusAt(p, theta, 0.0));
+        return false;
+    } catch (const Exception&) {
+        return true;
+    }
+}
+
+// Whether the reference may raise at dot n of the band, from its direct
+// double values; false only when certain.
+bool mayRaise(const DirectDots& dots, std::int64_t n)
+{
+    const DirectDot f = dots.at(n);
+    if (!f.usable)
+        return true;
+    const double error = dots.errorAt(f.thetaBar, f.kappa, std::fabs(f.rho));
+    return std::fmax(std::fabs(f.x), std::fabs(f.y)) + error >= kPositionFaultRadius;
+}
+
+// The first dot of [first, last] at which the reference raises, last + 1
+// when none.
+std::int64_t firstFaultIn(const SpiralParams& p, std::int64_t first, std::int64_t last)
+{
+    const DirectDots dots(p);
+    for (std::int64_t n = first; n <= last; ++n)
+        if (mayRaise(dots, n) && raisesExact(p, n))
+            return n;
+    return last + 1;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> loopEndWithin(const SpiralParams& p, std::int64_t from, std::int64_t last)
+{
+    if (from > last)
+        return std::nullopt;
+    if (radiusEnds(p, from))
+        return from;
+    // From here on the radius ends the loop at most once: at `end` (last + 1
+    // when not within the range).
+    const std::int64_t end = firstChange(from, last, [&](std::int64_t n) { return radiusEnds(p, n); });
+    const std::int64_t top = std::min(end, last);
+    // Before that only a position can raise, and only in the band: a
+    // stretch at one end of [from, top] by the monotonicity of |rho|.
+    auto inBand = [&](std::int64_t n) { return radiusInBand(p, n); };
+    const std::int64_t change = firstChange(from, top, inBand);
+    const bool bandFirst = inBand(from);
+    const std::int64_t first = bandFirst ? from : change, lastInBand = bandFirst ? change - 1 : top;
+    if (first <= lastInBand) {
+        const std::int64_t fault = firstFaultIn(p, first, lastInBand);
+        if (fault <= lastInBand)
+            return fault;
+    }
+    if (end <= last)
+        return end;
+    return std::nullopt;
+}
+
+void followToEnd(const SpiralParams& p, std::int64_t from, std::int64_t& lastDot)
+{
+    const std::optional<std::int64_t> end = loopEndWithin(p, from);
+    lastDot = end.value_or(kLastDot);
+    const extended theta = angleOf(lastDot, p.d);
+    dotCentre(p, theta, radiusAt(p, theta, 0.0));
+}
+
+}  // namespace spiral
