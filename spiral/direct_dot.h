@@ -19,7 +19,8 @@ namespace spiral::fast {
 // every earlier one.
 inline double directErrorPerRadius(double thetaBar, double absTheta0, double kappa)
 {
-    return positionErrorFast(1, turnErrorDirect(thetaBar), kappa) + positionErrorExact(1, thetaBar, absTheta0, kappa);
+    return positionErrorFast(1, turnErrorDirect(thetaBar), radiusErrorFast(kappa)) +
+           positionErrorExact(1, thetaBar, absTheta0, kappa);
 }
 
 struct DirectDot {
