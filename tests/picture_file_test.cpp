@@ -19,6 +19,7 @@
 #include "child_process.h"
 #include "errors.h"
 #include "picture_file.h"
+#include "save_outcome.h"
 #include "save_signals.h"
 
 using namespace spiral;
@@ -55,19 +56,9 @@ Surface marked()
     return s;
 }
 
-// How a save ended: "saved", or the error kind and its message.
 std::string saveOutcome(const Surface& surface, const std::string& name)
 {
-    try {
-        savePicture(surface, name);
-        return "saved";
-    } catch (const EFCreateError& e) {
-        return std::string("EFCreateError: ") + e.what();
-    } catch (const EWriteError& e) {
-        return std::string("EWriteError: ") + e.what();
-    } catch (const std::exception& e) {
-        return std::string("another error: ") + e.what();
-    }
+    return saveOutcomeOf([&] { savePicture(surface, name); });
 }
 
 using testing_child::dropRoot;

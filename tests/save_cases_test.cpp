@@ -17,6 +17,7 @@
 #include "child_process.h"
 #include "errors.h"
 #include "picture_file.h"
+#include "save_outcome.h"
 #include "save_signals.h"
 
 using namespace spiral;
@@ -85,17 +86,10 @@ struct SaveCase {
 
 std::string saveOutcome(const std::string& name)
 {
-    try {
+    return saveOutcomeOf([&] {
         const std::string bytes = newPicture();
         saveFileBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), name);
-        return "saved";
-    } catch (const EFCreateError& e) {
-        return std::string("EFCreateError: ") + e.what();
-    } catch (const EWriteError& e) {
-        return std::string("EWriteError: ") + e.what();
-    } catch (const std::exception& e) {
-        return std::string("another error: ") + e.what();
-    }
+    });
 }
 
 std::string expectedOutcome(const std::string& kind, const std::string& name)
