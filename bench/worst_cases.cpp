@@ -1,9 +1,9 @@
-// Draws every input of the given folders once, as the window draws (no
+// Draws every input of the given folders (or files) once, as the window draws (no
 // dot list), and prints the slowest few with their processor time. The
 // inputs are fuzz_draw's (fuzz/draw_input.h): by default the seed corpus,
 // which keeps every drawing that was once found slow.
 //
-//   volutra_worst_cases [--top N] [FOLDER...]
+//   volutra_worst_cases [--top N] [FOLDER|FILE...]
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -70,10 +70,17 @@ int main(int argc, char** argv)
 
     std::vector<Timed> times;
     for (const auto& folder : folders) {
+        std::error_code error;
         std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (std::filesystem::is_regular_file(folder, error))
+            files.push_back(folder);
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
             if (entry.is_regular_file())
                 files.push_back(entry.path());
+        if (files.empty()) {
+            std::fprintf(stderr, "volutra_worst_cases: no drawing in %s\n", folder.c_str());
+            return 1;
+        }
         std::sort(files.begin(), files.end());
         for (const auto& file : files)
             if (std::optional<Timed> t = drawOnce(file))

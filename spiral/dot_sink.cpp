@@ -30,7 +30,8 @@ DotSink::DotSink(Surface& surface, std::int32_t r, DotListener* listener)
       radius_(std::abs(static_cast<std::int64_t>(r))),
       shape_(2 * radius_, 2 * radius_),
       listener_(listener),
-      deferred_(radius_ >= kDeferredMin && radius_ <= kDeferredMax)
+      deferred_(radius_ >= kDeferredMin && radius_ <= kDeferredMax),
+      covered_(radius_ == 0)
 {
     if (radius_ > kStampedMax)
         return;

@@ -44,8 +44,8 @@ public:
         runCentre_ = centre;
     }
 
-    // Whether every pixel of the raster is black: nothing painted later
-    // can change it.
+    // Whether no dot taken later can change a pixel: every pixel of the
+    // raster is black, or the dots are of radius 0 and paint nothing.
     bool covered() const { return covered_; }
 
     // Tells the listener of the dots taken and not yet told. A listener
@@ -126,7 +126,7 @@ private:
     std::size_t listLimit_ = 0;
     bool painted_ = false;
     Point lastPainted_;
-    bool covered_ = false;  // every pixel of the raster painted
+    bool covered_;  // see covered()
     std::int64_t runFirst_ = 0, runCount_ = 0;
     Point runCentre_;
 };

@@ -211,6 +211,11 @@ inline constexpr double kSafePosition = 0x1p63 * (1 - kWideMargin);
 inline constexpr double kIntervalRelativeSlack = 0x1p-50;
 inline constexpr double kIntervalSlack = 2;
 
+// A run of dots that paint nothing is looked for only after a dot that
+// stays clear of the raster for this many dots at its speed bound: closer,
+// the search would mostly find nothing.
+inline constexpr double kMissLook = 8;
+
 // mayTouch looks at intervals shorter than half the 32-bit period only;
 // an interval of rounded positions this long is left to the dots.
 inline constexpr double kLongestInterval = 0x1p30;

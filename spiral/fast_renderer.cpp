@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dense_turns.h"
 #include "dot_sink.h"
 #include "filtered_dot.h"
 #include "loop_end.h"
@@ -59,6 +60,9 @@ struct DotLoop {
             return n + far + 1;
         if (const std::int64_t far = loop.passOver.negativeRunAfter(n, f); far > 0)
             return n + far + 1;
+        if (loop.passOver.missRunsPay())
+            if (const std::int64_t far = loop.passOver.missRunAfter(n, f); far > 0)
+                return n + far + 1;
     }
     const std::int64_t run = loop.passOver.runAfter(n, f);
     if (run > 0)
@@ -76,11 +80,16 @@ struct DotLoop {
     const std::int32_t cx = loop.drawing.p.cx, cy = loop.drawing.p.cy;
     DotSink& sink = loop.sink;
     std::int64_t& current = loop.current;
-    const double radiusLimit = std::min(kFastRadiusLimit, loop.passOver.plainRadiusLimit());
-    return loop.dots.stretchDots(n, radiusLimit, [=, &sink, &current](std::int64_t m, const FastDot& f) {
+    const PassOver& passOver = loop.passOver;
+    const bool missRuns = !loop.listed && passOver.missRunsPay();
+    const double radiusLimit = std::min(kFastRadiusLimit, passOver.plainRadiusLimit());
+    return loop.dots.stretchDots(n, radiusLimit, [=, &sink, &current, &passOver](std::int64_t m, const FastDot& f) {
         double rx, ry;
         const bool clear = positionSettled(f.x, f.y, f.positionError, rx, ry) & (f.rho + f.radiusError < bound);
-        if (!(clear && !(speed(f.rhoHat + kWindowRadiusReach) < kRunSpeedLimit)))
+        const double v = speed(f.rhoHat + kWindowRadiusReach);
+        if (!(clear && !(v < kRunSpeedLimit)))
+            return false;
+        if (missRuns && passOver.clearAhead(rx, ry, v))
             return false;
         current = m;
         sink.add(m, 1, centreAt(cx, cy, rx, ry));
@@ -88,11 +97,27 @@ struct DotLoop {
     });
 }
 
+// Where Archimedes's turns lie dense and nobody lists the dots, the dots
+// before the loop's end are taken chain by chain (dense_turns.h). Returns
+// the first dot left to the loop.
+std::int64_t takeDenseTurns(DotLoop& loop)
+{
+    if (loop.listed || !DenseTurns::mayPay(loop.drawing))
+        return 0;
+    const std::optional<std::int64_t> end = loopEndWithin(loop.drawing.p, 0);
+    if (!end)
+        return 0;
+    const DenseTurns turns(loop.drawing, *end);
+    if (!turns.pay() || !turns.paint(loop.dots, loop.sink))
+        return 0;
+    return *end;
+}
+
 // The loop for ordinary radii: every dot is evaluated unless a proof
 // passes over it.
 void drawOrdinary(DotLoop& loop)
 {
-    for (std::int64_t n = 0; n >= 0;) {
+    for (std::int64_t n = takeDenseTurns(loop); n >= 0;) {
         if (!loop.listed && loop.sink.covered()) {
             followToEnd(loop.drawing.p, n, loop.current);
             return;

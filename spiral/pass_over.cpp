@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "disc_reach.h"
 #include "surface.h"
 
 namespace spiral::fast {
@@ -56,6 +57,15 @@ PassOver::PassOver(const FastDrawing& drawing) : d_(drawing), p_(drawing.p)
     // each within kRelativeCover.
     noWrapRadius_ = (kNoWrapLimit - reach - origin) * (1 - 2 * kRelativeCover);
     markReach_ = std::abs(static_cast<std::int64_t>(p_.r)) + kMarkSlack;
+    discRadius_ = std::abs(static_cast<std::int64_t>(p_.r));
+
+    // The centres lie within B of (cx, cy). Where that square is more than
+    // four times the window of centres whose disc may reach the raster, or
+    // a centre may wrap, most dots may miss the raster and the search for
+    // runs that paint nothing pays; elsewhere it would cost the dot loop
+    // more than it saves.
+    const double window = Surface::kWidth + 2 * reach;
+    missRunsPay_ = !noWrapBeforeBound || 2 * d_.boundAbove > 2 * window;
 
     // Radii up to this leave farRunAfter and negativeRunAfter nothing to
     // pass over: rhoLow is then at most outsideRaster, and farRunAfter
@@ -205,6 +215,54 @@ std::int64_t PassOver::negativeRunAfter(std::int64_t n, const FastDot& f) const
     const double rhoHighNow =
         std::fabs(f.rho) + f.radiusError + exactRadiusError(noWrapRadius_, kExpArgumentSafe);
     return radiusRun(n, noWrapRadius_ - rhoHighNow, radiusSpeed);
+}
+
+// Ordinary radii, nobody listing the dots. Over dots n + j, 0 <= j <= m,
+// with m D <= kWindowAngle the angle stays within kWindowAngleReach of
+// dot n's; with m Vr <= reach (reach = rhoHat kRunawayRadiusGrowth +
+// kWindowRadiusReach, Vr the radius speed at rhoBar) |rho| stays below
+// rhoBar = rhoHat + reach. The Taylor window then puts every x_r(n + j) in
+// one interval, as in silentRunAfter, and the same for y. When no centre
+// in those intervals gives a disc that meets the raster (mayPaint), the
+// run paints nothing. Its radius stays below B while rho_f + its errors +
+// m Vr < B, so the loop goes on after every dot of it, and with rhoBar
+// within kFastRadiusLimit and |k theta| within kFastExponentLimit no
+// reference step faults.
+std::int64_t PassOver::missRunAfter(std::int64_t n, const FastDot& f) const
+{
+    const double reach = f.rhoHat * kRunawayRadiusGrowth + kWindowRadiusReach;
+    const double rhoBar = (f.rhoHat + reach) * (1 + kRelativeCover);
+    const TaylorWindow w = window(f, rhoBar);
+    if (!(rhoBar <= kFastRadiusLimit && w.kappa <= kFastExponentLimit))
+        return 0;
+    const double radiusRoom = d_.boundBelow - f.rho - f.radiusError - exactRadiusError(rhoBar, w.kappa);
+    double most = std::min(static_cast<double>(kLastDot - 1 - n), kWindowAngle / d_.stepBar);
+    if (w.radiusSpeed > 0)
+        most = std::min(most, std::min(reach, radiusRoom) / w.radiusSpeed);
+    most = std::floor(most * (1 - kWideMargin));
+    auto interval = [&](double v, double slope, double m, double& lo, double& hi) {
+        const double width = w.error + m * w.slopeError + m * m * w.bend / 2;
+        const double move = m * slope;
+        const double slack = (std::fabs(v) + std::fabs(move) + width) * kIntervalRelativeSlack + kIntervalSlack;
+        lo = v + std::min(0.0, move) - width - slack;
+        hi = v + std::max(0.0, move) + width + slack;
+    };
+    for (double m = most; m >= 1; m = std::floor(m / 2)) {
+        double xlo, xhi, ylo, yhi;
+        interval(f.x, w.slopeX, m, xlo, xhi);
+        interval(f.y, w.slopeY, m, ylo, yhi);
+        if (!mayPaint(xlo, xhi, ylo, yhi, p_.cx, p_.cy, discRadius_))
+            return static_cast<std::int64_t>(m);
+    }
+    return 0;
+}
+
+// The rounded positions of the next kMissLook dots lie within
+// kMissLook speed (and a pixel for the roundings) of this one.
+bool PassOver::clearAhead(double rx, double ry, double speed) const
+{
+    const double look = kMissLook * speed + 1;
+    return !mayPaint(rx - look, rx + look, ry - look, ry + look, p_.cx, p_.cy, discRadius_);
 }
 
 // Beyond 2^31 the centres wrap around the 32-bit range and may land

@@ -7,11 +7,14 @@
 //  farRunAfter      paint nothing on the raster;
 //  negativeRunAfter paint nothing, while the radius grows negative
 //                   without end;
+//  missRunAfter     paint nothing, while the radius stays below the
+//                   loop's bound (large discs whose boxes wrap around the
+//                   32-bit range included);
 //  silentRunAfter   leave no mark, while Bernoulli's radius grows
 //                   negative without end (even past 2^31);
 //  leavesNoMark     whether dot n itself leaves no mark and raises
 //                   nothing (up to kWrapRadiusLimit).
-// Only a drawing whose dots nobody lists may use the last four: the dots
+// Only a drawing whose dots nobody lists may use the last five: the dots
 // they pass over may have any centre.
 #pragma once
 
@@ -64,6 +67,7 @@ public:
 
     std::int64_t farRunAfter(std::int64_t n, const FastDot& f) const;
     std::int64_t negativeRunAfter(std::int64_t n, const FastDot& f) const;
+    std::int64_t missRunAfter(std::int64_t n, const FastDot& f) const;
     std::int64_t silentRunAfter(std::int64_t n, const FastDot& f) const;
     bool leavesNoMark(const FastDot& f) const;
 
@@ -74,6 +78,14 @@ public:
     // Dots with a radius up to this leave farRunAfter and negativeRunAfter
     // nothing to pass over.
     double plainRadiusLimit() const { return plainRadiusLimit_; }
+
+    // Whether most of the centres the loop may reach put the dot off the
+    // raster, so that missRunAfter is worth trying after a dot that misses
+    // it; and whether the dot at rounded position (rx, ry), moving at most
+    // `speed` pixels per dot, stays clear of the raster for the next
+    // kMissLook dots, as a dot worth trying it after must.
+    bool missRunsPay() const { return missRunsPay_; }
+    bool clearAhead(double rx, double ry, double speed) const;
 
 private:
     double windowRadius(const FastDot& f) const { return p_.a == 0 ? 0 : f.rhoHat + kWindowRadiusReach; }
@@ -95,6 +107,8 @@ private:
     // Up to this radius no centre and no corner of a dot's box wraps.
     double noWrapRadius_ = 0;
     double plainRadiusLimit_ = -1;
+    bool missRunsPay_ = false;
+    std::int64_t discRadius_ = 0;  // |r|
     std::int64_t markReach_ = 0;  // see mayTouch
 };
 

@@ -1,0 +1,105 @@
+#include "dense_turns.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace spiral::fast {
+
+namespace {
+
+// kPi is pi rounded to 64 bits: within 2^-63 of it.
+constexpr double kPiError = 0x1p-63;
+constexpr double kTwoPi = 6.283185307179586;  // below 2 pi by less than 2^-50
+
+// A dot taken by chain costs about this many dots of the plain loop: it
+// starts a turn of its own, and its run is proved.
+constexpr double kChainDotCost = 16;
+
+}  // namespace
+
+// Along a chain (dots n + jP) the curve's x(n + jP) = rho(n + jP)
+// cos(T(n) + 2 kPi j) with rho(n + jP) = rho(n) + 2 kPi |a| j (the radius
+// grows with the dot number) and cos(T + 2 kPi j) = cos(T + 2 (kPi - pi) j),
+// within 2^-62 j of cos T. So
+//   x(n + jP) = x(n) + j sigma_x +- 2^-62 j rhoBar,  sigma_x = 2 kPi |a| cos T(n),
+// and the same for y with sin. Every dot of [0, end) has |rho| < B and
+// |theta| below end's, so the reference's position at any of them is
+// within chainError of the curve's.
+DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t end) : d_(drawing), end_(end)
+{
+    const SpiralParams& p = d_.p;
+    if (d_.bernoulli || p.a == 0 || (p.a > 0) != (p.d > 0) || end <= 0)
+        return;
+    period_ = 360 * std::abs(static_cast<std::int64_t>(p.d));
+    growth_ = kTwoPi * d_.absA;
+    turnGrowth_ = growth_ * (1 + kRelativeCover);
+    const double rhoBar = d_.boundAbove;
+    const double thetaBar = static_cast<double>(end) * d_.stepBar * (1 + kRelativeCover);
+    chainError_ = positionErrorExact(rhoBar, thetaBar, d_.absTheta0, 0);
+    // sigma_f = fl(growth c): growth is within 2^-51 of 2 kPi |a| relative,
+    // and the product rounds once more.
+    slopeError_ = 2 * kPiError * rhoBar + turnGrowth_ * 0x1p-49;
+    // Each chain crosses at most 2 (1 + the growth over the dots) cells
+    // along each axis; the drawing pays when all chains together cost
+    // well below the dots.
+    const double turns = static_cast<double>(end) / static_cast<double>(period_);
+    const double cells = 2 * (2 + turnGrowth_ * turns);
+    budget_ = static_cast<double>(period_) * cells;
+    pay_ = chainError_ < 0.125 && turns > 4 && budget_ * kChainDotCost < static_cast<double>(end);
+}
+
+bool DenseTurns::mayPay(const FastDrawing& d)
+{
+    if (d.bernoulli || d.absA == 0)
+        return false;
+    const double turns = d.bound / (kTwoPi * d.absA);
+    return 2 * (2 + d.bound) * kChainDotCost < turns;
+}
+
+// The dots after n on its chain, before end, whose centre is n's: with
+// E = n's position error + chainError + kDecisionSlack and s = sigma_f's
+// error per turn (its turn's error and roundings, and the 2^-62 rhoBar
+// above), every x_r(n + jP) lies in x_f + j sigma_f +- (E + j s). While
+// that stays strictly between the half-integers around n's rounded
+// position, for x and for y, the centre does not change.
+std::int64_t DenseTurns::runAfter(std::int64_t n, const FastDot& f) const
+{
+    const double e = f.positionError + chainError_ + kDecisionSlack;
+    const double slope = slopeError_ + turnGrowth_ * f.turnError;
+    const double sx = growth_ * f.c, sy = growth_ * f.s;
+    const double x = nearestInteger(f.x), y = nearestInteger(f.y);
+    const double sides[4][2] = {
+        {(x + 0.5) - f.x - e, std::max(sx, 0.0) + slope},
+        {f.x - (x - 0.5) - e, std::max(-sx, 0.0) + slope},
+        {(y + 0.5) - f.y - e, std::max(sy, 0.0) + slope},
+        {f.y - (y - 0.5) - e, std::max(-sy, 0.0) + slope},
+    };
+    double limit = std::floor(static_cast<double>(end_ - 1 - n) / static_cast<double>(period_));
+    for (const auto& [room, perTurn] : sides) {
+        if (!(room > 0))
+            return 0;
+        limit = std::min(limit, room / perTurn);
+    }
+    return limit >= 1 ? static_cast<std::int64_t>(limit * (1 - kWideMargin)) : 0;
+}
+
+bool DenseTurns::paint(FilteredDots& dots, DotSink& sink) const
+{
+    double left = 4 * budget_;
+    for (std::int64_t first = 0; first < std::min(period_, end_); ++first) {
+        for (std::int64_t n = first; n < end_;) {
+            if (sink.covered())
+                return true;
+            if (--left < 0)
+                return false;
+            const FastDot f = dots.dotFast(n);
+            const Dot dot = dots.dot(n, f);
+            sink.add(n, 1, dot.centre);
+            const std::int64_t run = dot.settled ? runAfter(n, f) : 0;
+            n += (run + 1) * period_;
+        }
+    }
+    return true;
+}
+
+}  // namespace spiral::fast

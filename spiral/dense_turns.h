@@ -1,0 +1,51 @@
+// Archimedes's spiral whose turns lie closer together than a pixel or so.
+//
+// Dot n + P, P = 360 |d|, lies one whole turn after dot n, on the same ray
+// from the centre and 2 pi |a| further out. A drawing whose dots nobody
+// lists paints the union of their discs, whatever the order, so the dots
+// [0, end) may be taken chain by chain (n, n + P, n + 2P, ...), and along
+// a chain a whole run of dots with one centre costs one evaluation. That
+// bounds the work by the number of chains times the pixels a chain
+// crosses, however many turns the drawing takes.
+#pragma once
+
+#include <cstdint>
+
+#include "dot_sink.h"
+#include "filtered_dot.h"
+
+namespace spiral::fast {
+
+class DenseTurns {
+public:
+    // For dots [0, end), each of which raises nothing and has the loop go
+    // on after it (loop_end.h).
+    DenseTurns(const FastDrawing& drawing, std::int64_t end);
+
+    // Whether the turns of the drawing may lie dense enough for chains to
+    // pay, before its end is known.
+    static bool mayPay(const FastDrawing& drawing);
+    // Whether the chains cost well below the dots themselves.
+    bool pay() const { return pay_; }
+
+    // Hands every dot of [0, end) to the sink, chain by chain, until the
+    // raster is all black; the sink must have no listener. False, with
+    // some of the dots handed over, when the chains cost several times
+    // what pay() foresaw: the dot loop then takes them in order.
+    bool paint(FilteredDots& dots, DotSink& sink) const;
+
+private:
+    std::int64_t runAfter(std::int64_t n, const FastDot& f) const;
+
+    const FastDrawing& d_;
+    std::int64_t end_;
+    std::int64_t period_ = 0;    // P
+    double growth_ = 0;          // 2 pi |a|, rounded
+    double turnGrowth_ = 0;      // 2 pi |a|, rounded up
+    double budget_ = 0;          // the chains' dots pay() foresees
+    double chainError_ = 0;      // see runAfter
+    double slopeError_ = 0;      // per turn, less the turn's own
+    bool pay_ = false;
+};
+
+}  // namespace spiral::fast
