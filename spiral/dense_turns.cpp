@@ -11,9 +11,9 @@ namespace {
 constexpr double kPiError = 0x1p-63;
 constexpr double kTwoPi = 6.283185307179586;  // below 2 pi by less than 2^-50
 
-// A dot taken by chain costs about this many dots of the plain loop: it
-// starts a turn of its own, and its run is proved.
-constexpr double kChainDotCost = 16;
+// A dot taken by chain costs about this many dots of the plain loop: its
+// run is proved, and it is far in memory from the dot before.
+constexpr double kChainDotCost = 4;
 
 }  // namespace
 
@@ -45,7 +45,8 @@ DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t end) : d_(drawin
     const double turns = static_cast<double>(end) / static_cast<double>(period_);
     const double cells = 2 * (2 + turnGrowth_ * turns);
     budget_ = static_cast<double>(period_) * cells;
-    pay_ = chainError_ < 0.125 && turns > 4 && budget_ * kChainDotCost < static_cast<double>(end);
+    pay_ = rhoBar <= kFastRadiusLimit && chainError_ < 0.125 && turns > 4 &&
+           budget_ * kChainDotCost < static_cast<double>(end);
 }
 
 bool DenseTurns::mayPay(const FastDrawing& d)
@@ -56,23 +57,25 @@ bool DenseTurns::mayPay(const FastDrawing& d)
     return 2 * (2 + d.bound) * kChainDotCost < turns;
 }
 
-// The dots after n on its chain, before end, whose centre is n's: with
-// E = n's position error + chainError + kDecisionSlack and s = sigma_f's
-// error per turn (its turn's error and roundings, and the 2^-62 rhoBar
-// above), every x_r(n + jP) lies in x_f + j sigma_f +- (E + j s). While
-// that stays strictly between the half-integers around n's rounded
-// position, for x and for y, the centre does not change.
-std::int64_t DenseTurns::runAfter(std::int64_t n, const FastDot& f) const
+// The dots after dot n on its chain, before end, whose centre is n's.
+// The chain's values at n: the position (x, y) within `error` of the
+// curve's, the turn (c, s) within turnError of e^(iT(n)). With
+// E = error + chainError + kDecisionSlack and S = sigma_f's error per turn
+// (the turn's error and roundings, and the 2^-62 rhoBar above), every
+// x_r(n + jP) lies in x + j sigma_f +- (E + j S). While that stays
+// strictly between the half-integers around n's rounded position, for x
+// and for y, the centre does not change.
+std::int64_t DenseTurns::runAfter(std::int64_t n, const ChainDot& dot) const
 {
-    const double e = f.positionError + chainError_ + kDecisionSlack;
-    const double slope = slopeError_ + turnGrowth_ * f.turnError;
-    const double sx = growth_ * f.c, sy = growth_ * f.s;
-    const double x = nearestInteger(f.x), y = nearestInteger(f.y);
+    const double e = dot.error + chainError_ + kDecisionSlack;
+    const double slope = slopeError_ + turnGrowth_ * dot.turnError;
+    const double sx = growth_ * dot.c, sy = growth_ * dot.s;
+    const double x = nearestInteger(dot.x), y = nearestInteger(dot.y);
     const double sides[4][2] = {
-        {(x + 0.5) - f.x - e, std::max(sx, 0.0) + slope},
-        {f.x - (x - 0.5) - e, std::max(-sx, 0.0) + slope},
-        {(y + 0.5) - f.y - e, std::max(sy, 0.0) + slope},
-        {f.y - (y - 0.5) - e, std::max(-sy, 0.0) + slope},
+        {(x + 0.5) - dot.x - e, std::max(sx, 0.0) + slope},
+        {dot.x - (x - 0.5) - e, std::max(-sx, 0.0) + slope},
+        {(y + 0.5) - dot.y - e, std::max(sy, 0.0) + slope},
+        {dot.y - (y - 0.5) - e, std::max(-sy, 0.0) + slope},
     };
     double limit = std::floor(static_cast<double>(end_ - 1 - n) / static_cast<double>(period_));
     for (const auto& [room, perTurn] : sides) {
@@ -83,20 +86,39 @@ std::int64_t DenseTurns::runAfter(std::int64_t n, const FastDot& f) const
     return limit >= 1 ? static_cast<std::int64_t>(limit * (1 - kWideMargin)) : 0;
 }
 
+// Every dot of a chain has the turn of its first dot, within 2^-62 per
+// turn (see above), so the chain's dots cost a product each: the radius
+// fl(a fl(n D_d)) within radiusErrorFast(0), and x = fl(c rho_f).
 bool DenseTurns::paint(FilteredDots& dots, DotSink& sink) const
 {
+    const SpiralParams& p = d_.p;
     double left = 4 * budget_;
     for (std::int64_t first = 0; first < std::min(period_, end_); ++first) {
-        for (std::int64_t n = first; n < end_;) {
+        const FastDot f = dots.dotFast(first);
+        if (!f.usable)
+            return false;
+        ChainDot dot{0, 0, f.c, f.s, 0, 0};
+        for (std::int64_t n = first, j = 0; n < end_;) {
             if (sink.covered())
                 return true;
             if (--left < 0)
                 return false;
-            const FastDot f = dots.dotFast(n);
-            const Dot dot = dots.dot(n, f);
-            sink.add(n, 1, dot.centre);
-            const std::int64_t run = dot.settled ? runAfter(n, f) : 0;
+            const double rho = p.a * (static_cast<double>(n) * d_.step);
+            const double rhoHat = std::fabs(rho) * (1 + kRelativeCover);
+            dot.turnError = f.turnError + kPiError * 4 * static_cast<double>(j);
+            dot.x = dot.c * rho;
+            dot.y = dot.s * rho;
+            dot.error = positionErrorFast(rhoHat, dot.turnError, radiusErrorFast(0));
+            double rx, ry;
+            std::int64_t run = 0;
+            if (positionSettled(dot.x, dot.y, dot.error + chainError_ + kDecisionSlack, rx, ry)) {
+                sink.add(n, 1, centreAt(p.cx, p.cy, rx, ry));
+                run = runAfter(n, dot);
+            } else {
+                sink.add(n, 1, dots.dotExact(n).centre);
+            }
             n += (run + 1) * period_;
+            j += run + 1;
         }
     }
     return true;

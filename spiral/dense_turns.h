@@ -35,7 +35,14 @@ public:
     bool paint(FilteredDots& dots, DotSink& sink) const;
 
 private:
-    std::int64_t runAfter(std::int64_t n, const FastDot& f) const;
+    // A dot of a chain in double, with bounds on its distance from the
+    // curve.
+    struct ChainDot {
+        double x, y;
+        double c, s;  // the chain's turn
+        double error, turnError;
+    };
+    std::int64_t runAfter(std::int64_t n, const ChainDot& dot) const;
 
     const FastDrawing& d_;
     std::int64_t end_;
