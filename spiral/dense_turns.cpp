@@ -13,7 +13,9 @@ constexpr double kTwoPi = 6.283185307179586;  // below 2 pi by less than 2^-50
 
 // A dot taken by chain costs about this many dots of the plain loop: its
 // run is proved, and it is far in memory from the dot before.
-constexpr double kChainDotCost = 4;
+constexpr double kChainDotCost = 3;
+// A run of the dot loop costs about this many of its plain dots.
+constexpr double kRunCost = 11;
 
 }  // namespace
 
@@ -25,10 +27,11 @@ constexpr double kChainDotCost = 4;
 // and the same for y with sin. Every dot of [0, end) has |rho| < B and
 // |theta| below end's, so the reference's position at any of them is
 // within chainError of the curve's.
-DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t end) : d_(drawing), end_(end)
+DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int64_t end)
+    : d_(drawing), begin_(begin), end_(end)
 {
     const SpiralParams& p = d_.p;
-    if (d_.bernoulli || p.a == 0 || (p.a > 0) != (p.d > 0) || end <= 0)
+    if (d_.bernoulli || p.a == 0 || (p.a > 0) != (p.d > 0) || end - begin < 2)
         return;
     period_ = 360 * std::abs(static_cast<std::int64_t>(p.d));
     growth_ = kTwoPi * d_.absA;
@@ -39,22 +42,26 @@ DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t end) : d_(drawin
     // sigma_f = fl(growth c): growth is within 2^-51 of 2 kPi |a| relative,
     // and the product rounds once more.
     slopeError_ = 2 * kPiError * rhoBar + turnGrowth_ * 0x1p-49;
-    // Each chain crosses at most 2 (1 + the growth over the dots) cells
-    // along each axis; the drawing pays when all chains together cost
-    // well below the dots.
-    const double turns = static_cast<double>(end) / static_cast<double>(period_);
-    const double cells = 2 * (2 + turnGrowth_ * turns);
-    budget_ = static_cast<double>(period_) * cells;
-    pay_ = rhoBar <= kFastRadiusLimit && chainError_ < 0.125 && turns > 4 &&
-           budget_ * kChainDotCost < static_cast<double>(end);
+
+    // Each chain crosses about 1.3 cells per pixel its radius grows, and
+    // a dot taken by chain costs kChainDotCost dots of the loop. The loop
+    // itself evaluates every dot that moves a pixel or more, and about
+    // one per pixel of the curve's length for slower ones (runs).
+    const double dots = static_cast<double>(end - begin);
+    const double turns = dots / static_cast<double>(period_);
+    budget_ = static_cast<double>(period_) * (1.3 * turnGrowth_ * turns + 2);
+    const double speed = d_.stepBar * d_.absA * d_.stepBar * static_cast<double>(begin + end) / 2;
+    const double loopCost = dots * std::min(1.0, kRunCost * speed);
+    pay_ = rhoBar <= kFastRadiusLimit && chainError_ < 0.125 && turns > 4 && budget_ * kChainDotCost < loopCost;
 }
 
-bool DenseTurns::mayPay(const FastDrawing& d)
+bool DenseTurns::mayBeDense(const FastDrawing& d)
 {
     if (d.bernoulli || d.absA == 0)
         return false;
     const double turns = d.bound / (kTwoPi * d.absA);
-    return 2 * (2 + d.bound) * kChainDotCost < turns;
+    const double dots = d.bound / (d.absA * d.stepBar);
+    return turns > 64 && dots > 0x1p20;
 }
 
 // The dots after dot n on its chain, before end, whose centre is n's.
@@ -93,12 +100,12 @@ bool DenseTurns::paint(FilteredDots& dots, DotSink& sink) const
 {
     const SpiralParams& p = d_.p;
     double left = 4 * budget_;
-    for (std::int64_t first = 0; first < std::min(period_, end_); ++first) {
+    for (std::int64_t first = begin_; first < std::min(begin_ + period_, end_); ++first) {
         const FastDot f = dots.dotFast(first);
         if (!f.usable)
             return false;
         ChainDot dot{0, 0, f.c, f.s, 0, 0};
-        for (std::int64_t n = first, j = 0; n < end_;) {
+        for (std::int64_t n = first, j = 0; n < end_;) {  // j: turns from first
             if (sink.covered())
                 return true;
             if (--left < 0)

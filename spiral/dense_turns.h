@@ -18,17 +18,17 @@ namespace spiral::fast {
 
 class DenseTurns {
 public:
-    // For dots [0, end), each of which raises nothing and has the loop go
-    // on after it (loop_end.h).
-    DenseTurns(const FastDrawing& drawing, std::int64_t end);
+    // For dots [begin, end), each of which raises nothing and has the loop
+    // go on after it (loop_end.h).
+    DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int64_t end);
 
-    // Whether the turns of the drawing may lie dense enough for chains to
-    // pay, before its end is known.
-    static bool mayPay(const FastDrawing& drawing);
-    // Whether the chains cost well below the dots themselves.
+    // Whether the turns of the drawing may lie dense, before its end is
+    // known: a cheap test for whether to look further.
+    static bool mayBeDense(const FastDrawing& drawing);
+    // Whether the chains cost well below the dot loop.
     bool pay() const { return pay_; }
 
-    // Hands every dot of [0, end) to the sink, chain by chain, until the
+    // Hands every dot of [begin, end) to the sink, chain by chain, until the
     // raster is all black; the sink must have no listener. False, with
     // some of the dots handed over, when the chains cost several times
     // what pay() foresaw: the dot loop then takes them in order.
@@ -45,7 +45,7 @@ private:
     std::int64_t runAfter(std::int64_t n, const ChainDot& dot) const;
 
     const FastDrawing& d_;
-    std::int64_t end_;
+    std::int64_t begin_, end_;
     std::int64_t period_ = 0;    // P
     double growth_ = 0;          // 2 pi |a|, rounded
     double turnGrowth_ = 0;      // 2 pi |a|, rounded up

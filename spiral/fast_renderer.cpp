@@ -4,6 +4,7 @@
 
 #include "dense_turns.h"
 #include "dot_sink.h"
+#include "filled_annulus.h"
 #include "filtered_dot.h"
 #include "loop_end.h"
 #include "pass_over.h"
@@ -97,35 +98,43 @@ struct DotLoop {
     });
 }
 
-// Where Archimedes's turns lie dense and nobody lists the dots, the dots
-// before the loop's end are taken chain by chain (dense_turns.h). Returns
-// the first dot left to the loop.
-std::int64_t takeDenseTurns(DotLoop& loop)
+// The loop for ordinary radii from dot n: every dot is evaluated unless a
+// proof passes over it. Stops at the loop's end (returning -1) or at the
+// first dot looked at from `until` on.
+std::int64_t drawOrdinary(DotLoop& loop, std::int64_t n, std::int64_t until = std::int64_t{kLastDot} + 1)
 {
-    if (loop.listed || !DenseTurns::mayPay(loop.drawing))
-        return 0;
-    const std::optional<std::int64_t> end = loopEndWithin(loop.drawing.p, 0);
-    if (!end)
-        return 0;
-    const DenseTurns turns(loop.drawing, *end);
-    if (!turns.pay() || !turns.paint(loop.dots, loop.sink))
-        return 0;
-    return *end;
-}
-
-// The loop for ordinary radii: every dot is evaluated unless a proof
-// passes over it.
-void drawOrdinary(DotLoop& loop)
-{
-    for (std::int64_t n = takeDenseTurns(loop); n >= 0;) {
+    while (n >= 0 && n < until) {
         if (!loop.listed && loop.sink.covered()) {
             followToEnd(loop.drawing.p, n, loop.current);
-            return;
+            return -1;
         }
         n = plainDots(loop, n);
         loop.current = n;
         n = settleDot(loop, n, loop.dots.dotFast(n));
     }
+    return n;
+}
+
+// Archimedes's turns lying dense, nobody listing the dots: the dots before
+// the loop's end raise nothing and paint the union of their discs in any
+// order, so a filled annulus (filled_annulus.h) stands for most of them
+// and chains (dense_turns.h) may take the rest, before the loop takes the
+// dot at the end.
+void drawDense(DotLoop& loop, std::int64_t end)
+{
+    std::int64_t n = 0;
+    const FilledAnnulus annulus(loop.drawing, end);
+    if (annulus.pays()) {
+        n = drawOrdinary(loop, 0, annulus.from());
+        if (n < 0)
+            return;
+        annulus.paint(loop.sink);
+        n = std::max(n, annulus.to());
+    }
+    const DenseTurns turns(loop.drawing, n, end);
+    if (turns.pay() && turns.paint(loop.dots, loop.sink))
+        n = end;
+    drawOrdinary(loop, n);
 }
 
 // The loop for a radius that grows negative without end, with nobody
@@ -175,10 +184,16 @@ void drawDotsFiltered(DotSink& sink, const SpiralParams& p, bool listed, std::in
     if (!continues(p, 0.0))
         return;
     DotLoop loop(p, sink, listed, current);
-    if (!listed && loop.passOver.growsNegative())
+    if (!listed && loop.passOver.growsNegative()) {
         drawRunaway(loop);
-    else
-        drawOrdinary(loop);
+        return;
+    }
+    if (!listed && DenseTurns::mayBeDense(loop.drawing))
+        if (const std::optional<std::int64_t> end = loopEndWithin(p, 0)) {
+            drawDense(loop, *end);
+            return;
+        }
+    drawOrdinary(loop, 0);
 }
 
 }  // namespace
