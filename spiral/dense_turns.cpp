@@ -61,7 +61,7 @@ bool DenseTurns::mayBeDense(const FastDrawing& d)
         return false;
     const double turns = d.bound / (kTwoPi * d.absA);
     const double dots = d.bound / (d.absA * d.stepBar);
-    return turns > 64 && dots > 0x1p20;
+    return turns > 64 && dots > 0x1p16;
 }
 
 // The dots after dot n on its chain, before end, whose centre is n's.

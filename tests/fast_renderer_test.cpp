@@ -417,6 +417,46 @@ TEST(FastRenderer, LargeCanvasesWithoutAListener)
                     expectSameDrawing({texts, type, mode}, Surface(), fast);
 }
 
+// Archimedes's turns closer together than a pixel: without a listener the
+// fast loop paints a filled annulus in place of most dots and takes the
+// rest chain by chain, a turn apart; the picture must be the reference's.
+// (Each row takes 10^5 dots or more, so that the shortcuts pay.)
+TEST(FastRenderer, DenseTurnsWithoutAListener)
+{
+    struct Row {
+        const char* why;
+        SpiralTexts texts;
+        int mode;
+    };
+    const Row rows[] = {
+        {"annulus, then chains", {"3", "1", "0", "20", "20", "85", "1", "262"}, kCut},
+        {"radius 5, full", {"11", "1", "30", "20", "20", "85", "1", "262"}, kFull},
+        {"radius 10, turning backwards", {"21", "-1", "-45", "20", "23", "85", "-1", "250"}, kCut},
+        {"too fast for the annulus past radius 50: chains", {"3", "1", "0", "160", "160", "85", "1", "65"}, kCut},
+        {"off-centre canvas", {"3", "2", "10", "1000", "20", "85", "1", "500"}, kCut},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        expectSameDrawing({row.texts, kArchimedes, row.mode}, colouredRaster(), Path::kFastUnlisted);
+    }
+}
+
+// Dots 2^31 pixels wide on a canvas as wide: their boxes wrap around the
+// 32-bit range, and most of their ellipses miss the raster though their
+// boxes cover it. Without a listener the fast loop passes over runs of
+// them; the picture and the end must be the reference's.
+TEST(FastRenderer, WrappedDiscsWithoutAListener)
+{
+    const Case rows[] = {
+        {{"2147483647", "1", "0", "2147483647", "2147483647", "85", "268435456", "1"}, kArchimedes, kFull},
+        {{"2147483647", "10", "33", "2147483647", "2147483647", "85", "2147483647", "1"}, kArchimedes, kCut},
+        {{"-2147483648", "3", "-90", "2147483647", "2000000000", "89", "100000000", "1"}, kBernoulli, kCut},
+        {{"2000000001", "2", "0", "-2147483647", "2147483647", "60", "300000000", "1"}, kBernoulli, kFull},
+    };
+    for (const Case& c : rows)
+        expectSameDrawing(c, colouredRaster(), Path::kFastUnlisted);
+}
+
 // Other spiral types and modes take the loop as it is written.
 TEST(FastRenderer, OtherSelections)
 {
