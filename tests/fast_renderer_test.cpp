@@ -687,6 +687,43 @@ TEST(FastRenderer, RandomParameterSetsDrawTheSame)
     std::cout << "[ dots     ] " << dots << std::endl;
 }
 
+// Random dense Archimedes turns, 10^5 to 10^6 dots each: drawn without a
+// listener (the filled annulus and the chains) they must paint what the
+// fast loop paints when it lists every dot and so takes them in order
+// (which the tests above hold to the reference).
+TEST(FastRenderer, RandomDenseTurnsDrawAsWithAListener)
+{
+    const std::uint64_t seed = testSeed();
+    std::cout << "[ seed     ] VOLUTRA_TEST_SEED=" << seed << std::endl;
+    std::mt19937_64 random(seed);
+    auto between = [&](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
+    };
+    const std::int64_t densities[] = {1, 2, 3, 5, 10};
+    for (int i = 0; i < 24; ++i) {
+        const std::int64_t d = densities[between(0, 4)] * (between(0, 1) ? 1 : -1);
+        const std::int64_t w = between(10, 160), h = between(10, 160);
+        const int mode = between(0, 1) ? kFull : kCut;
+        const double bound = mode == kFull ? std::hypot(w / 2.0, h / 2.0) : std::min(w, h) / 2.0;
+        // |a| = B / (dots |D|), with a of the density's sign: the radius grows.
+        const double dots = static_cast<double>(between(100000, 1000000));
+        const double step = 3.141592653589793 / (180.0 * static_cast<double>(std::llabs(d)));
+        const std::int64_t den = std::max<std::int64_t>(1, std::llround(dots * step / bound));
+        const std::int64_t size = between(0, 8) == 0 ? between(-3000, 3000) : between(0, 41);
+        const Case c{{std::to_string(size), std::to_string(d), std::to_string(between(-720, 720)),
+                      std::to_string(w), std::to_string(h), "85", d > 0 ? "1" : "-1", std::to_string(den)},
+                     kArchimedes,
+                     mode};
+        SCOPED_TRACE(describe(c));
+        const Surface start = colouredRaster();
+        Outcome listed{start, {}, {}}, unlisted{start, {}, {}};
+        draw(Path::kFast, c, listed);
+        draw(Path::kFastUnlisted, c, unlisted);
+        EXPECT_EQ(listed.error, unlisted.error);
+        ASSERT_TRUE(listed.surface == unlisted.surface) << "case " << i << " of seed " << seed;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Radii that grow negative without end
 
