@@ -33,6 +33,8 @@ DotSink::DotSink(Surface& surface, std::int32_t r, DotListener* listener)
       deferred_(radius_ >= kDeferredMin && radius_ <= kDeferredMax),
       covered_(radius_ == 0)
 {
+    if (radius_ > kDeferredMax && radius_ <= DiscUnion::kLargestRadius)
+        large_ = std::make_unique<DiscUnion>(radius_);
     if (radius_ > kStampedMax)
         return;
     for (std::int64_t j = 0; j < shape_.height(); ++j) {
@@ -56,6 +58,12 @@ void DotSink::flush()
 // the painting.
 void DotSink::finish()
 {
+    if (large_ && !large_->empty()) {
+        if (covered_)
+            large_->clear();
+        else
+            large_->paint(surface_, surface_.brushColor());
+    }
     if (recorded_ == 0)
         return;
     const std::int64_t recorded = std::exchange(recorded_, 0);
@@ -139,6 +147,17 @@ bool DotSink::record(std::int64_t x, std::int64_t y)
     else if (!list_.empty())
         std::vector<Point>().swap(list_);  // the union will be painted instead
     return true;
+}
+
+// Discs wider than the record's window: recorded by centre (disc_union.h),
+// unless one covers the whole raster, which paintShape paints at once.
+bool DotSink::recordLarge(std::int64_t x, std::int64_t y)
+{
+    if (covered_)
+        return true;
+    if (coversRaster(x - radius_, y - radius_, shape_))
+        return false;
+    return large_->add(x, y);
 }
 
 // Paints the union of the recorded discs. Row j of the disc at window cell

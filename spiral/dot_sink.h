@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "disc_union.h"
 #include "ellipse_shape.h"
 #include "spiral_math.h"
 #include "spiral_texts.h"
@@ -75,6 +77,8 @@ private:
             }
             if (deferred_ && record(x, y))
                 return;
+            if (large_ && recordLarge(x, y))
+                return;
             paintShape(x - radius_, y - radius_, shape_);
             return;
         }
@@ -108,6 +112,7 @@ private:
     void paintLarge(std::int64_t left, std::int64_t top, const EllipseShape& shape, std::int64_t firstRow,
                     std::int64_t lastRow);
     bool record(std::int64_t x, std::int64_t y);
+    bool recordLarge(std::int64_t x, std::int64_t y);
     std::int64_t windowSide() const { return Surface::kWidth + 2 * radius_; }
     bool coversRaster(std::int64_t left, std::int64_t top, const EllipseShape& shape) const;
     void paintUnion();
@@ -123,6 +128,7 @@ private:
     std::vector<std::uint8_t> centres_;  // window cells, row by row (see record)
     std::int64_t recorded_ = 0;          // distinct centres recorded since the last finish
     std::vector<Point> list_;            // the first of them, while listLimit_ holds
+    std::unique_ptr<DiscUnion> large_;   // larger discs, recorded by centre
     std::size_t listLimit_ = 0;
     bool painted_ = false;
     Point lastPainted_;

@@ -12,13 +12,13 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;  // below 2 pi by less than 2^-50
 
 // What painting a point of the annulus costs, in dots of the loop: the
-// smallest discs are stamped, the middle ones recorded (dot_sink.h), the
+// smallest discs are stamped, the larger ones recorded (dot_sink.h), the
 // largest painted row by row.
 double pointCost(double r)
 {
     if (r < 8)
         return 2 * r + 2;
-    if (r <= 1024)
+    if (r <= 0x1p16)
         return 4;
     return 2 * std::min(2 * r, 500.0);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <random>
@@ -101,6 +102,36 @@ TEST(DotSink, PaintsWhatEllipsePaintsForEachDot)
                 centres.push_back(p);  // a run of one centre
         }
         EXPECT_TRUE(paintedOneByOne(centres, c.r) == paintedBySink(centres, c.r)) << c.name;
+    }
+}
+
+// Large discs that cover the raster only in part: centres around it a
+// little more than their radius from its middle, on every side, several on
+// one row of centres, and over its columns (above and below it).
+TEST(DotSink, LargeDiscsCoveringTheRasterInPartPaintTheirUnion)
+{
+    const std::uint64_t seed = std::random_device{}();
+    std::cout << "DotSink seed " << seed << '\n';
+    std::mt19937_64 engine(seed);
+    for (const std::int32_t r : {1025, 1500, -2000, 3001, 65536, 65537}) {
+        const double R = std::abs(static_cast<double>(r));
+        // Each disc reaches 50 to 200 pixels from the raster's middle, so
+        // that the middle stays white and the edges of the discs show.
+        std::uniform_real_distribution<double> angle(0, 6.283185307179586), inward(-200, -50);
+        std::vector<Point> centres;
+        for (int i = 0; i < 60; ++i) {
+            const double a = angle(engine), d = R - inward(engine);
+            const Point p{static_cast<std::int32_t>(250 + d * std::cos(a)),
+                          static_cast<std::int32_t>(250 + d * std::sin(a))};
+            centres.push_back(p);
+            if (i % 3 == 0)  // more centres on the same row, near it or farther out
+                centres.push_back({p.x + (i % 2 ? i % 13 - 6 : (p.x < 250 ? -100 - i : 100 + i)), p.y});
+            if (p.x >= 0 && p.x < Surface::kWidth)  // above or below: the mirror column too
+                centres.push_back({Surface::kWidth - 1 - p.x, p.y});
+        }
+        const Surface expected = paintedOneByOne(centres, r);
+        EXPECT_TRUE(expected == paintedBySink(centres, r)) << "r " << r << " seed " << seed;
+        EXPECT_EQ(kWhite, expected.pixel(250, 250));
     }
 }
 

@@ -1,0 +1,131 @@
+#include "disc_union.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace spiral::fast {
+
+namespace {
+
+constexpr std::int64_t kW = Surface::kWidth, kH = Surface::kHeight;
+
+}  // namespace
+
+DiscUnion::DiscUnion(std::int64_t R) : R_(R) {}
+
+// The disc centred at x paints, on its row j, the columns
+// [x + from_j - R, x + to_j - R) (rows are centred in the box). Its box
+// reaches the raster only for x and y in [-R, 500 + R).
+bool DiscUnion::add(std::int64_t x, std::int64_t y)
+{
+    if (x < -R_ || x >= kW + R_ || y < -R_ || y >= kH + R_)
+        return false;
+    if (rows_.empty()) {
+        const EllipseShape shape(2 * R_, 2 * R_);
+        spans_.resize(static_cast<std::size_t>(2 * R_));
+        for (std::int64_t j = 0; j < 2 * R_; ++j) {
+            const Span s = shape.row(j);
+            spans_[static_cast<std::size_t>(j)] = {s.from - R_, s.to - R_};
+        }
+        rows_.assign(static_cast<std::size_t>(kH + 2 * R_), CentreRow{kNone, kNone, {}, false});
+    }
+    const std::int64_t k = y + R_;
+    CentreRow& row = rows_[static_cast<std::size_t>(k)];
+    if (row.rightmostLeft == kNone && row.leftmostRight == kNone && !row.anyColumn)
+        used_.push_back(k);
+    if (x < 0) {
+        row.rightmostLeft = std::max(row.rightmostLeft, x);
+    } else if (x >= kW) {
+        row.leftmostRight = row.leftmostRight == kNone ? x : std::min(row.leftmostRight, x);
+    } else {
+        row.columns[x / 64] |= std::uint64_t{1} << (x % 64);
+        row.anyColumn = true;
+    }
+    ++recorded_;
+    return true;
+}
+
+void DiscUnion::addInterval(std::int64_t y, std::int64_t from, std::int64_t to)
+{
+    from = std::max<std::int64_t>(from, 0);
+    to = std::min<std::int64_t>(to, kW);
+    if (from >= to)
+        return;
+    std::int32_t* line = &starts_[static_cast<std::size_t>(y * (kW + 1))];
+    ++line[from];
+    --line[to];
+}
+
+// Along a row of centres, a centre left of column 0 paints on every raster
+// row an interval that starts left of column 0 (rows are centred on it): a
+// prefix of the row, the longest from the rightmost such centre. Likewise
+// right of column 499 a suffix, the longest from the leftmost. Centres
+// over the raster's columns are kept column by column; where a row of the
+// disc is 500 wide or more, their intervals overlap from the first to the
+// last. So each row of centres costs one pass over the raster's rows, and
+// each of the disc's short rows (at most about 31 250 / R of them near its
+// top and bottom) one pass over its columns.
+void DiscUnion::paint(Surface& surface, Color c)
+{
+    if (recorded_ == 0)
+        return;
+    prefixEnd_.assign(kH, 0);
+    suffixStart_.assign(kH, kW);
+    starts_.assign(static_cast<std::size_t>(kH * (kW + 1)), 0);
+    for (const std::int64_t k : used_) {
+        const CentreRow& row = rows_[static_cast<std::size_t>(k)];
+        std::int64_t firstColumn = kW, lastColumn = -1;
+        for (int i = 0; i < 8; ++i)
+            if (row.columns[i]) {
+                firstColumn = std::min<std::int64_t>(firstColumn, 64 * i + std::countr_zero(row.columns[i]));
+                lastColumn = std::max<std::int64_t>(lastColumn, 64 * i + 63 - std::countl_zero(row.columns[i]));
+            }
+        const std::int64_t top = k - 2 * R_;  // the box's top row: y - R
+        for (std::int64_t y = std::max<std::int64_t>(0, top); y < std::min(kH, top + 2 * R_); ++y) {
+            const Span s = spans_[static_cast<std::size_t>(y - top)];
+            if (s.empty())
+                continue;
+            if (row.rightmostLeft != kNone)
+                prefixEnd_[y] = std::max(prefixEnd_[y], std::clamp<std::int64_t>(row.rightmostLeft + s.to, 0, kW));
+            if (row.leftmostRight != kNone)
+                suffixStart_[y] = std::min(suffixStart_[y], std::clamp<std::int64_t>(row.leftmostRight + s.from, 0, kW));
+            if (!row.anyColumn)
+                continue;
+            if (s.to - s.from >= kW) {
+                addInterval(y, firstColumn + s.from, lastColumn + s.to);
+                continue;
+            }
+            for (int i = 0; i < 8; ++i)
+                for (std::uint64_t bits = row.columns[i]; bits; bits &= bits - 1) {
+                    const std::int64_t x = 64 * i + std::countr_zero(bits);
+                    addInterval(y, x + s.from, x + s.to);
+                }
+        }
+    }
+    for (std::int64_t y = 0; y < kH; ++y) {
+        surface.fillSpan(y, 0, prefixEnd_[y], c);
+        surface.fillSpan(y, suffixStart_[y], kW, c);
+        const std::int32_t* line = &starts_[static_cast<std::size_t>(y * (kW + 1))];
+        std::int32_t open = 0;
+        for (std::int64_t x = 0, from = -1; x <= kW; ++x) {
+            const bool black = x < kW && (open += line[x]) > 0;
+            if (black && from < 0)
+                from = x;
+            if (!black && from >= 0) {
+                surface.fillSpan(y, from, x, c);
+                from = -1;
+            }
+        }
+    }
+    clear();
+}
+
+void DiscUnion::clear()
+{
+    for (const std::int64_t k : used_)
+        rows_[static_cast<std::size_t>(k)] = CentreRow{kNone, kNone, {}, false};
+    used_.clear();
+    recorded_ = 0;
+}
+
+}  // namespace spiral::fast
