@@ -50,6 +50,12 @@ struct DotLoop {
 // the next dot to look at, or -1 when the loop ends after dot n.
 [[gnu::always_inline]] inline std::int64_t settleDot(DotLoop& loop, std::int64_t n, const FastDot& f)
 {
+    // A dot the fast values cannot place costs the reference's formulas,
+    // unless a run that paints nothing starts at it.
+    Point centre;
+    if (!loop.listed && f.usable && loop.passOver.missRunsPay() && !loop.dots.centreOf(f, centre))
+        if (const std::int64_t far = loop.passOver.missRunAfter(n, f); far > 0)
+            return n + far + 1;
     const Dot dot = loop.dots.dot(n, f);
     loop.sink.add(n, 1, dot.centre);
     if (!dot.continues)

@@ -9,7 +9,8 @@
 //                   without end;
 //  missRunAfter     paint nothing, while the radius stays below the
 //                   loop's bound (large discs whose boxes wrap around the
-//                   32-bit range included);
+//                   32-bit range included); dot n itself paints nothing
+//                   too, so n need not be settled;
 //  silentRunAfter   leave no mark, while Bernoulli's radius grows
 //                   negative without end (even past 2^31);
 //  leavesNoMark     whether dot n itself leaves no mark and raises
