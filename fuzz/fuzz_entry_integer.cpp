@@ -15,6 +15,7 @@
 
 #include "entry_integer.h"
 #include "errors.h"
+#include "expected_messages.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (expected)
             fail("entryInteger rejected a text the independent parser accepts", text);
         // what() is a C string: a text with a NUL byte shows up to there.
-        const std::string message = "'" + text + "' は整数ではありません";
+        const std::string message = expected::notAnInteger(text);
         if (std::string_view(e.what()) != std::string_view(message.c_str()))
             fail("the message does not carry the whole text", text);
     }

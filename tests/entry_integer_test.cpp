@@ -4,6 +4,7 @@
 
 #include "entry_integer.h"
 #include "errors.h"
+#include "expected_messages.h"
 
 using spiral::entryInteger;
 
@@ -51,7 +52,7 @@ TEST_P(EntryIntegerRejects, WithWholeTextInMessage)
         entryInteger(text);
         ADD_FAILURE() << '"' << text << "\" was accepted";
     } catch (const spiral::EConvertError& e) {
-        EXPECT_EQ("'" + text + "' は整数ではありません", e.what());
+        EXPECT_EQ(expected::notAnInteger(text), e.what());
     }
 }
 

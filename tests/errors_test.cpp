@@ -1,29 +1,34 @@
 #include <gtest/gtest.h>
 
 #include "errors.h"
+#include "expected_messages.h"
 
 using spiral::errorBoxText;
 
+// Every message the program reports, against the tests' copy of its text:
+// the one place the program's texts are pinned one by one.
 TEST(ErrorKinds, CarryTheirMessages)
 {
-    EXPECT_STREQ("'abc' は整数ではありません", spiral::EConvertError("abc").what());
-    EXPECT_STREQ("0 による浮動小数点数除算", spiral::EZeroDivide().what());
-    EXPECT_STREQ("不正な浮動小数点数演算命令", spiral::EInvalidOp().what());
-    EXPECT_STREQ("浮動小数点数のオーバーフロー", spiral::EOverflow().what());
-    EXPECT_STREQ("ファイル c:\\volutra.bmp を作成できません", spiral::EFCreateError("c:\\volutra.bmp").what());
-    EXPECT_STREQ("ファイル  を作成できません", spiral::EFCreateError("").what());  // empty name
-    EXPECT_STREQ("ストリームへの書き込みエラー", spiral::EWriteError().what());
+    EXPECT_EQ(expected::notAnInteger("abc"), spiral::EConvertError("abc").what());
+    EXPECT_EQ(expected::kZeroDivide, spiral::EZeroDivide().what());
+    EXPECT_EQ(expected::kInvalidOp, spiral::EInvalidOp().what());
+    EXPECT_EQ(expected::kOverflow, spiral::EOverflow().what());
+    EXPECT_EQ(expected::cannotCreate("c:\\volutra.bmp"), spiral::EFCreateError("c:\\volutra.bmp").what());
+    EXPECT_EQ(expected::cannotCreate(""), spiral::EFCreateError("").what());  // empty name
+    EXPECT_EQ(expected::kWriteError, spiral::EWriteError().what());
+    EXPECT_EQ(expected::kNeverReachesTheEdge, spiral::neverReachesTheEdgeMessage());
+    EXPECT_EQ(expected::kTooManyDots, spiral::tooManyDotsMessage());
 }
 
 TEST(ErrorKinds, KeepTheWholeMessagePastANul)
 {
     const std::string text("5\0x", 3);
-    EXPECT_EQ("'" + text + "' は整数ではありません", spiral::EConvertError(text).message());
+    EXPECT_EQ(expected::notAnInteger(text), spiral::EConvertError(text).message());
 }
 
 TEST(ErrorBoxText, AddsFullStopAfterCharactersAboveIt)
 {
-    EXPECT_EQ("'abc' は整数ではありません.", errorBoxText(spiral::EConvertError("abc").what()));
+    EXPECT_EQ(expected::notAnInteger("abc") + ".", errorBoxText(spiral::EConvertError("abc").what()));
     EXPECT_EQ("abc.", errorBoxText("abc"));
     EXPECT_EQ("abc/.", errorBoxText("abc/"));  // '/' is above '.'
     EXPECT_EQ("done.", errorBoxText("done."));   // '.' is not above itself

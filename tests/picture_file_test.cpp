@@ -18,6 +18,7 @@
 #include "bmp_writer.h"
 #include "child_process.h"
 #include "errors.h"
+#include "expected_messages.h"
 #include "picture_file.h"
 #include "save_outcome.h"
 #include "save_signals.h"
@@ -196,7 +197,7 @@ TEST_F(PictureFile, CreateFailuresKeepTheOldPictureAndLeaveNoStrayFile)
             savePicture(marked(), name);
             ADD_FAILURE() << "saved to '" << name << "'";
         } catch (const EFCreateError& e) {
-            EXPECT_EQ("ファイル " + name + " を作成できません", e.message());
+            EXPECT_EQ(expected::cannotCreate(name), e.message());
         }
     }
     const auto old = readFile(dir_ / "old.bmp");
@@ -212,7 +213,7 @@ TEST_F(PictureFile, ShortWriteToADeviceIsAWriteError)
     EXPECT_THROW(savePicture(marked(), "/dev/full"), EWriteError);
     EXPECT_NO_THROW(savePicture(marked(), "/dev/null"));
     // A device is written in place: no temporary file beside it.
-    EXPECT_EQ("EWriteError: ストリームへの書き込みエラー", saveOutcome(marked(), "/dev/full"));
+    EXPECT_EQ("EWriteError: " + expected::kWriteError, saveOutcome(marked(), "/dev/full"));
     for (const std::string& name : entries("/dev"))
         EXPECT_FALSE(name.starts_with(".volutra-")) << name;
 }
@@ -234,7 +235,7 @@ TEST_F(PictureFile, ShortWriteKeepsTheOldPictureAndLeavesNoTemporaryFile)
         return saveOutcome(marked(), target.string());
     });
 
-    EXPECT_EQ("EWriteError: ストリームへの書き込みエラー", outcome);
+    EXPECT_EQ("EWriteError: " + expected::kWriteError, outcome);
     EXPECT_EQ(earlier, readFile(target));
     EXPECT_EQ(std::vector<std::string>{"picture.bmp"}, entries());
 }
@@ -291,7 +292,7 @@ TEST_F(PictureFile, ReadOnlyFolderOrPictureIsACreateErrorAndKeepsTheOldPicture)
             GTEST_SKIP() << "this file system lets the test write into a read-only folder";
         if (outcome == "could not give up root")
             GTEST_SKIP() << "running as root, and root cannot switch to an unprivileged user here";
-        EXPECT_EQ("EFCreateError: ファイル " + name + " を作成できません", outcome) << c.folder;
+        EXPECT_EQ("EFCreateError: " + expected::cannotCreate(name), outcome) << c.folder;
         EXPECT_EQ(earlier, readFile(dir_ / c.folder / "picture.bmp")) << c.folder;
         EXPECT_EQ(std::vector<std::string>{"picture.bmp"}, entries(dir_ / c.folder)) << c.folder;
     }

@@ -6,6 +6,7 @@
 
 #include "entry_integer.h"
 #include "errors.h"
+#include "expected_messages.h"
 #include "renderer.h"
 #include "spiral_setup.h"
 
@@ -166,7 +167,7 @@ struct ErrorCase {
     std::function<void(SpiralTexts&)> change;
     int type;
     const std::type_info& kind;
-    const char* message;
+    std::string message;
     After after;
 };
 
@@ -176,39 +177,39 @@ TEST(Drawing, ErrorsLeaveTheSurfaceAsFarAsTheyGot)
 {
     const ErrorCase cases[] = {
         {"dot size", [](auto& t) { t.dotSize = "abc"; }, kArchimedes, typeid(EConvertError),
-         "'abc' は整数ではありません", After::Untouched},
+         expected::notAnInteger("abc"), After::Untouched},
         {"density", [](auto& t) { t.density = ""; }, kArchimedes, typeid(EConvertError),
-         "'' は整数ではありません", After::Untouched},
+         expected::notAnInteger(""), After::Untouched},
         {"theta", [](auto& t) { t.theta = " 5 "; }, kArchimedes, typeid(EConvertError),
-         "' 5 ' は整数ではありません", After::Untouched},
+         expected::notAnInteger(" 5 "), After::Untouched},
         {"width", [](auto& t) { t.width = "1e3"; }, kArchimedes, typeid(EConvertError),
-         "'1e3' は整数ではありません", After::Untouched},
+         expected::notAnInteger("1e3"), After::Untouched},
         {"height", [](auto& t) { t.height = "$-1"; }, kArchimedes, typeid(EConvertError),
-         "'$-1' は整数ではありません", After::Untouched},
+         expected::notAnInteger("$-1"), After::Untouched},
         {"dot size before density 0", [](auto& t) { t.dotSize = "x"; t.density = "0"; }, kArchimedes,
-         typeid(EConvertError), "'x' は整数ではありません", After::Untouched},
+         typeid(EConvertError), expected::notAnInteger("x"), After::Untouched},
         {"phi", [](auto& t) { t.phi = "j"; }, kArchimedes, typeid(EConvertError),
-         "'j' は整数ではありません", After::Cleared},
+         expected::notAnInteger("j"), After::Cleared},
         {"numerator", [](auto& t) { t.scaleNum = "8/3"; }, kArchimedes, typeid(EConvertError),
-         "'8/3' は整数ではありません", After::Cleared},
+         expected::notAnInteger("8/3"), After::Cleared},
         {"denominator", [](auto& t) { t.scaleDen = "-"; }, kArchimedes, typeid(EConvertError),
-         "'-' は整数ではありません", After::Cleared},
+         expected::notAnInteger("-"), After::Cleared},
         {"phi before density 0", [](auto& t) { t.phi = "?"; t.density = "0"; }, kBernoulli,
-         typeid(EConvertError), "'?' は整数ではありません", After::Cleared},
+         typeid(EConvertError), expected::notAnInteger("?"), After::Cleared},
         {"phi 0", [](auto& t) { t.phi = "0"; }, kArchimedes, typeid(EZeroDivide),
-         "0 による浮動小数点数除算", After::Cleared},
+         expected::kZeroDivide, After::Cleared},
         {"q 0", [](auto& t) { t.scaleDen = "0"; }, kArchimedes, typeid(EZeroDivide),
-         "0 による浮動小数点数除算", After::Cleared},
+         expected::kZeroDivide, After::Cleared},
         {"p and q 0", [](auto& t) { t.scaleNum = "0"; t.scaleDen = "0"; }, kArchimedes, typeid(EInvalidOp),
-         "不正な浮動小数点数演算命令", After::Cleared},
+         expected::kInvalidOp, After::Cleared},
         {"density 0", [](auto& t) { t.density = "0"; }, kBernoulli, typeid(EInvalidOp),
-         "不正な浮動小数点数演算命令", After::Cleared},
+         expected::kInvalidOp, After::Cleared},
         // k is about 2e19, so the second dot's exponential leaves the extended range.
         {"radius overflow", [](auto& t) { t.phi = "180"; }, kBernoulli, typeid(EOverflow),
-         "浮動小数点数のオーバーフロー", After::FirstDot},
+         expected::kOverflow, After::FirstDot},
         // The second dot's radius (about 1e24) fits a double, not a 64-bit integer.
         {"position beyond 64 bits", [](auto& t) { t.phi = "1799999820"; t.density = "59102500"; }, kBernoulli,
-         typeid(EInvalidOp), "不正な浮動小数点数演算命令", After::FirstDot},
+         typeid(EInvalidOp), expected::kInvalidOp, After::FirstDot},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,7 +224,7 @@ TEST(Drawing, ErrorsLeaveTheSurfaceAsFarAsTheyGot)
             ADD_FAILURE() << "no error";
         } catch (const Exception& e) {
             EXPECT_EQ(c.kind, typeid(e));
-            EXPECT_STREQ(c.message, e.what());
+            EXPECT_EQ(c.message, e.what());
         }
         switch (c.after) {
         case After::Untouched:
@@ -245,14 +246,13 @@ TEST(Drawing, ErrorsLeaveTheSurfaceAsFarAsTheyGot)
 
 TEST(LoopLimit, RefusesSpiralsThatNeverEndBeforePainting)
 {
-    const char* never = "The spiral never reaches the edge of the canvas with these settings.";
-    const char* tooMany = "The spiral needs more than 2147483648 dots to reach the edge of the canvas "
-                          "with these settings.";
+    const std::string& never = expected::kNeverReachesTheEdge;
+    const std::string& tooMany = expected::kTooManyDots;
     const struct {
         const char* name;
         std::function<void(SpiralTexts&)> change;
         int type;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"Bernoulli, phi 90", [](auto& t) { t.phi = "90"; }, kBernoulli, never},
         {"Bernoulli, phi 120", [](auto& t) { t.phi = "120"; }, kBernoulli, never},
@@ -275,7 +275,7 @@ TEST(LoopLimit, RefusesSpiralsThatNeverEndBeforePainting)
             drawSpiral(s, with(c.change), c.type, kCut);
             ADD_FAILURE() << "no error";
         } catch (const ESpiralLimit& e) {
-            EXPECT_STREQ(c.message, e.what());
+            EXPECT_EQ(c.message, e.what());
         }
         EXPECT_EQ(before, s);
     }

@@ -16,6 +16,7 @@
 #include "bmp_writer.h"
 #include "child_process.h"
 #include "errors.h"
+#include "expected_messages.h"
 #include "picture_file.h"
 #include "save_outcome.h"
 #include "save_signals.h"
@@ -95,9 +96,9 @@ std::string saveOutcome(const std::string& name)
 std::string expectedOutcome(const std::string& kind, const std::string& name)
 {
     if (kind == "EFCreateError")
-        return "EFCreateError: ファイル " + name + " を作成できません";
+        return "EFCreateError: " + expected::cannotCreate(name);
     if (kind == "EWriteError")
-        return "EWriteError: ストリームへの書き込みエラー";
+        return "EWriteError: " + expected::kWriteError;
     return kind;
 }
 

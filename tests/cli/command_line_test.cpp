@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "../program_run.h"
+#include "expected_messages.h"
 
 namespace fs = std::filesystem;
 using namespace program_run;
@@ -45,12 +46,23 @@ std::vector<std::string> changes(const std::map<std::string, std::string>& befor
 struct CommandCase {
     std::vector<std::string> args;
     int exitStatus;
-    const char* standardError;  // a regular expression
+    std::string standardError;  // a regular expression
     std::vector<std::string> changed;
 };
 
-const char* const kNotAnInteger = "^'' は整数ではありません\\.\n$";
-const char* const kNoEmptyName = "^ファイル  を作成できません\\.\n$";
+// A regular expression that matches `text` literally.
+std::string literal(const std::string& text)
+{
+    static const std::regex special(R"([\\^$.*+?()[\]{}|])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
+
+// Standard error holding `line` alone.
+std::string only(const std::string& line)
+{
+    return "^" + literal(line) + "\n$";
+}
+
 const char* const kSameFile = "^--dots and FILE name the same file";
 
 class CommandLine : public testing::Test {
@@ -75,6 +87,8 @@ protected:
 
 TEST_F(CommandLine, ExitStatusMessageAndFilesWritten)
 {
+    const std::string kNotAnInteger = only(expected::notAnInteger("") + ".");
+    const std::string kNoEmptyName = only(expected::cannotCreate("") + ".");
     const std::vector<CommandCase> cases = {
         // An empty value is the empty text, never the next argument.
         {{"--theta=", "out.bmp"}, 1, kNotAnInteger, {}},
@@ -92,11 +106,12 @@ TEST_F(CommandLine, ExitStatusMessageAndFilesWritten)
         {{"--mode=", "out.bmp"}, 2, "not in \\{full,cut\\}", {}},
         {{"--", "--theta="}, 0, "^$", {"--theta="}},  // after "--", a file name like any
         // The dot list destroys nothing.
-        {{"--dots", "keep.csv", "--density", "abc", "out.bmp"}, 1, "^'abc' は整数ではありません\\.\n$", {}},
-        {{"--dots", "new.csv", "--density=-2", "out.bmp"}, 1, "never reaches the edge", {}},
-        {{"--dots", "-", "--density=-2", "out.bmp"}, 1, "never reaches the edge", {}},
+        {{"--dots", "keep.csv", "--density", "abc", "out.bmp"}, 1, only(expected::notAnInteger("abc") + "."),
+         {}},
+        {{"--dots", "new.csv", "--density=-2", "out.bmp"}, 1, only(expected::kNeverReachesTheEdge), {}},
+        {{"--dots", "-", "--density=-2", "out.bmp"}, 1, only(expected::kNeverReachesTheEdge), {}},
         {{"--dots", "keep.csv", "--spiral", "bernoulli", "--scale-num", "-8", "out.bmp"}, 1,
-         "^不正な浮動小数点数演算命令\\.\n$", {"keep.csv"}},  // the dots before the error
+         only(expected::kInvalidOp + "."), {"keep.csv"}},  // the dots before the error
         {{"--dots", "keep.csv", "out.bmp"}, 0, "^$", {"hard.bmp", "keep.csv", "out.bmp"}},
         {{"--dots", "sub/new.csv", "new.bmp"}, 0, "^$", {"new.bmp", "sub/new.csv"}},
         // One file for both is a usage error, whatever the names.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "../program_run.h"
+#include "expected_messages.h"
 
 namespace fs = std::filesystem;
 using namespace program_run;
@@ -68,7 +69,7 @@ TEST_F(SignalsAndPipes, FileSizeLimitIsAWriteErrorNotADeath)
         o.fileSizeLimit = 4096;  // as `ulimit -f 4`
         const int status = wait(start(args, o));
         EXPECT_EQ("exit 1", describe(status));
-        EXPECT_EQ("ストリームへの書き込みエラー.\n", standardError());
+        EXPECT_EQ(expected::kWriteError + ".\n", standardError());
         EXPECT_EQ(kOld, work("out.bmp"));
         EXPECT_EQ(kOld, work("keep.csv"));
         EXPECT_EQ(std::vector<std::string>{}, temporaryFiles());
@@ -119,7 +120,7 @@ TEST_F(SignalsAndPipes, PipeNobodyReadsIsAWriteErrorAfterAWhile)
     const int status = wait(start(render({"pipe.bmp"}), options()));
     ::close(reader);
     EXPECT_EQ("exit 1", describe(status));
-    EXPECT_EQ("ストリームへの書き込みエラー.\n", standardError());
+    EXPECT_EQ(expected::kWriteError + ".\n", standardError());
 }
 
 // Waits for the first bytes on `reader`, reads some and closes it.
@@ -141,7 +142,7 @@ TEST_F(SignalsAndPipes, PictureReaderLeavingEarlyIsAWriteError)
     const Child child = start(render({"pipe.bmp"}), options());
     readSomeThenLeave(reader);
     EXPECT_EQ("exit 1", describe(wait(child)));
-    EXPECT_EQ("ストリームへの書き込みエラー.\n", standardError());
+    EXPECT_EQ(expected::kWriteError + ".\n", standardError());
 }
 
 // `volutra-render --dots - out.bmp | head`: the list ends where its reader

@@ -16,6 +16,7 @@
 #include "bmp_writer.h"
 #include "errorbox.h"
 #include "errors.h"
+#include "expected_box_texts.h"
 #include "radiogroup.h"
 #include "renderer.h"
 #include "surface.h"
@@ -58,8 +59,6 @@ QString inDir(QString text, const QTemporaryDir& dir)
 {
     return text.replace(QStringLiteral("{dir}"), dir.path());
 }
-
-const QString kNotAnInteger = QStringLiteral("' は整数ではありません.");
 
 }  // namespace
 
@@ -169,41 +168,41 @@ void AbuseTest::everyErrorKindIsReportedAndTheWindowCarriesOn_data()
 
     // The first five entries are read before the area is cleared.
     QTest::newRow("EConvertError, dot size")
-        << "Edit3" << "abc" << "Button1" << "'abc' は整数ではありません." << Leaves::Untouched;
+        << "Edit3" << "abc" << "Button1" << expected_box::notAnInteger("abc") << Leaves::Untouched;
     QTest::newRow("EConvertError, density")
-        << "Edit6" << "abc" << "Button1" << "'abc' は整数ではありません." << Leaves::Untouched;
+        << "Edit6" << "abc" << "Button1" << expected_box::notAnInteger("abc") << Leaves::Untouched;
     QTest::newRow("EConvertError, start angle")
-        << "Edit9" << "abc" << "Button1" << "'abc' は整数ではありません." << Leaves::Untouched;
+        << "Edit9" << "abc" << "Button1" << expected_box::notAnInteger("abc") << Leaves::Untouched;
     QTest::newRow("EConvertError, width")
-        << "Edit7" << "abc" << "Button1" << "'abc' は整数ではありません." << Leaves::Untouched;
+        << "Edit7" << "abc" << "Button1" << expected_box::notAnInteger("abc") << Leaves::Untouched;
     QTest::newRow("EConvertError, height, choosing full")
-        << "Edit8" << "abc" << "full" << "'abc' は整数ではありません." << Leaves::Untouched;
+        << "Edit8" << "abc" << "full" << expected_box::notAnInteger("abc") << Leaves::Untouched;
     // The last three after it.
     QTest::newRow("EConvertError, phi")
-        << "Edit4" << "abc" << "Button1" << "'abc' は整数ではありません." << Leaves::White;
+        << "Edit4" << "abc" << "Button1" << expected_box::notAnInteger("abc") << Leaves::White;
     QTest::newRow("EConvertError, numerator")
-        << "Edit1" << "abc" << "Button1" << "'abc' は整数ではありません." << Leaves::White;
+        << "Edit1" << "abc" << "Button1" << expected_box::notAnInteger("abc") << Leaves::White;
     QTest::newRow("EConvertError, denominator, choosing Bernoulli's")
-        << "Edit2" << "abc" << "Bernoulli's" << "'abc' は整数ではありません." << Leaves::White;
+        << "Edit2" << "abc" << "Bernoulli's" << expected_box::notAnInteger("abc") << Leaves::White;
 
     QTest::newRow("EZeroDivide, phi 0")  // 1 / tan 0
-        << "Edit4" << "0" << "Button1" << "0 による浮動小数点数除算." << Leaves::White;
+        << "Edit4" << "0" << "Button1" << expected_box::zeroDivide() << Leaves::White;
     QTest::newRow("EInvalidOp, density 0")  // the first dot's angle, 0 / 0
-        << "Edit6" << "0" << "Button1" << "不正な浮動小数点数演算命令." << Leaves::White;
+        << "Edit6" << "0" << "Button1" << expected_box::invalidOp() << Leaves::White;
     QTest::newRow("EOverflow, choosing Bernoulli's with phi 180")
-        << "Edit4" << "180" << "Bernoulli's" << "浮動小数点数のオーバーフロー." << Leaves::SomeDots;
+        << "Edit4" << "180" << "Bernoulli's" << expected_box::overflow() << Leaves::SomeDots;
     QTest::newRow("EFCreateError, missing folder")
         << "Edit5" << "{dir}/missing/volutra.bmp" << "Button3"
-        << "ファイル {dir}/missing/volutra.bmp を作成できません." << Leaves::Untouched;
+        << expected_box::cannotCreate("{dir}/missing/volutra.bmp") << Leaves::Untouched;
     QTest::newRow("EWriteError, /dev/full")
-        << "Edit5" << "/dev/full" << "Button3" << "ストリームへの書き込みエラー." << Leaves::Untouched;
+        << "Edit5" << "/dev/full" << "Button3" << expected_box::writeError() << Leaves::Untouched;
     QTest::newRow("refused, Archimedes's with density -2")
         << "Edit6" << "-2" << "Button1"
-        << "The spiral never reaches the edge of the canvas with these settings."  // no full stop added
+        << expected_box::neverReachesTheEdge()  // no full stop added
         << Leaves::Untouched;
     QTest::newRow("refused, choosing full with density -2")
         << "Edit6" << "-2" << "full"
-        << "The spiral never reaches the edge of the canvas with these settings."
+        << expected_box::neverReachesTheEdge()
         << Leaves::Untouched;
 }
 
@@ -266,22 +265,25 @@ void AbuseTest::megabyteEntryIsReportedWhole_data()
     QTest::addColumn<QString>("suffix");
 
     constexpr int kMegabyte = 1 << 20;
+    const QString notAnIntegerPrefix = expected_box::fromUtf8(expected::kNotAnIntegerBefore);
+    const QString notAnIntegerSuffix = expected_box::fromUtf8(expected::kNotAnIntegerAfter) + u'.';
     QString mixed;
     mixed.reserve(kMegabyte);
     for (int i = 0; mixed.size() < kMegabyte; ++i)
         mixed += QChar(u"x-+$ 0aé渦"[i % 9]);  // bits of the grammar, a blank, non-ASCII
 
     QTest::newRow("digits in dot size")  // far beyond the 32-bit range
-        << "Edit3" << QString(kMegabyte, '7') << "Button1" << "'" << kNotAnInteger;
-    QTest::newRow("digits in phi") << "Edit4" << QString(kMegabyte, '9') << "Button1" << "'"
-                                   << kNotAnInteger;
+        << "Edit3" << QString(kMegabyte, '7') << "Button1" << notAnIntegerPrefix << notAnIntegerSuffix;
+    QTest::newRow("digits in phi") << "Edit4" << QString(kMegabyte, '9') << "Button1" << notAnIntegerPrefix
+                                   << notAnIntegerSuffix;
     QTest::newRow("other characters in density")
-        << "Edit6" << mixed << "Button1" << "'" << kNotAnInteger;
+        << "Edit6" << mixed << "Button1" << notAnIntegerPrefix << notAnIntegerSuffix;
     QTest::newRow("other characters in denominator, choosing Bernoulli's")
-        << "Edit2" << mixed << "Bernoulli's" << "'" << kNotAnInteger;
+        << "Edit2" << mixed << "Bernoulli's" << notAnIntegerPrefix << notAnIntegerSuffix;
     QTest::newRow("a file name, too long for the system")
         << "Edit5" << "{dir}/" + QString(kMegabyte, 'n') << "Button3"
-        << "ファイル " << " を作成できません.";
+        << expected_box::fromUtf8(expected::kCannotCreateBefore)
+        << expected_box::fromUtf8(expected::kCannotCreateAfter) + u'.';
 }
 
 void AbuseTest::megabyteEntryIsReportedWhole()
@@ -324,10 +326,9 @@ void AbuseTest::controlCharactersAreReportedWhole_data()
     QTest::addColumn<QString>("message");
 
     const QChar nul(0);
-    const auto notAnInteger = [](const QString& text) { return "'" + text + kNotAnInteger; };
     const auto row = [&](const char* tag, const char* edit, const QString& text,
                          const char* command = "Button1") {
-        QTest::newRow(tag) << edit << text << command << notAnInteger(text);
+        QTest::newRow(tag) << edit << text << command << expected_box::notAnInteger(text);
     };
     row("tab after dot size", "Edit3", "3\t");
     row("tab before density", "Edit6", "\t2");
@@ -345,10 +346,10 @@ void AbuseTest::controlCharactersAreReportedWhole_data()
     // write to the part of the name before it.
     const QString withNul = "{dir}/volutra" + QString(nul) + ".bmp";
     QTest::newRow("NUL in the file name")
-        << "Edit5" << withNul << "Button3" << "ファイル " + withNul + " を作成できません.";
+        << "Edit5" << withNul << "Button3" << expected_box::cannotCreate(withNul);
     QTest::newRow("NUL and control characters in the file name")
         << "Edit5" << "{dir}/\t\n\x1b" + QString(nul) << "Button3"
-        << "ファイル {dir}/\t\n\x1b" + QString(nul) + " を作成できません.";
+        << expected_box::cannotCreate("{dir}/\t\n\x1b" + QString(nul));
 }
 
 void AbuseTest::controlCharactersAreReportedWhole()
@@ -449,8 +450,8 @@ void AbuseTest::errorsWhileABoxIsUpWaitForIt_data()
     QTest::addColumn<QStringList>("during");  // those while the first box is up
     QTest::addColumn<QStringList>("messages");
 
-    const QString abc = "'abc" + kNotAnInteger;
-    const QString xyz = "'xyz" + kNotAnInteger;
+    const QString abc = expected_box::notAnInteger("abc");
+    const QString xyz = expected_box::notAnInteger("xyz");
     QTest::newRow("both groups' redraws queued")
         << QStringList{"Bernoulli's", "full"} << QStringList{} << QStringList{abc, abc};
     QTest::newRow("three redraws queued, back and forth")
@@ -468,7 +469,7 @@ void AbuseTest::errorsWhileABoxIsUpWaitForIt_data()
         << QStringList{abc, xyz};
     QTest::newRow("save image while the box is up")
         << QStringList{"Bernoulli's"} << QStringList{"name /nonexistent/x.bmp", "Button3", "full"}
-        << QStringList{abc, "ファイル /nonexistent/x.bmp を作成できません.", abc};
+        << QStringList{abc, expected_box::cannotCreate("/nonexistent/x.bmp"), abc};
 }
 
 void AbuseTest::errorsWhileABoxIsUpWaitForIt()

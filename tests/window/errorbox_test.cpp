@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "errorbox.h"
+#include "expected_box_texts.h"
 #include "wrappedtext.h"
 
 namespace {
@@ -49,24 +50,24 @@ void ErrorBoxTest::messageIsShownWholeInLinesThatFit_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("breaksAtBlanks");  // every line but the last ends at a blank or break
 
-    QTest::newRow("short") << QStringLiteral("'abc' は整数ではありません.") << true;
+    QTest::newRow("short") << expected_box::notAnInteger("abc") << true;
     QTest::newRow("empty") << QString() << true;
-    QTest::newRow("markup: bold") << QStringLiteral("'<b>x</b>' は整数ではありません.") << true;
-    QTest::newRow("markup: entity") << QStringLiteral("'1&lt;2' は整数ではありません.") << true;
+    QTest::newRow("markup: bold") << expected_box::notAnInteger("<b>x</b>") << true;
+    QTest::newRow("markup: entity") << expected_box::notAnInteger("1&lt;2") << true;
     QTest::newRow("markup: italic in a file name")
-        << QStringLiteral("ファイル /nonexistent/<i>y</i>.bmp を作成できません.") << true;
+        << expected_box::cannotCreate("/nonexistent/<i>y</i>.bmp") << true;
     QTest::newRow("600 digits, no blank")  // once cut after about 100 characters
-        << "'" + QString(600, '7') + "' は整数ではありません." << false;
+        << expected_box::notAnInteger(QString(600, '7')) << false;
     QTest::newRow("words") << repeated(QStringLiteral("spiral "), 3000) << true;
     QTest::newRow("Japanese, no blank") << repeated(QStringLiteral("渦巻き"), 3000) << false;
     QTest::newRow("line feeds, CR LF and CR") << QStringLiteral("a\nb\r\nc\rd\n\n") << true;
     QTest::newRow("control characters")
-        << QStringLiteral("'\t") + QChar(0) + QStringLiteral("\x1b[2J\x7f' は整数ではありません.") << true;
+        << expected_box::notAnInteger("\t" + QString(QChar(0)) + "\x1b[2J\x7f") << true;
     QTest::newRow("surrogates alone and paired")
         << QString("'3") + QChar(char16_t(0xD800)) + QChar(char16_t(0xDF00)) + QStringLiteral("🌀'")
         << true;
     QTest::newRow("a megabyte, mixed")
-        << "'" + repeated(QStringLiteral("x-+$ 0aé渦"), kMegabyte) + "' は整数ではありません." << false;
+        << expected_box::notAnInteger(repeated(QStringLiteral("x-+$ 0aé渦"), kMegabyte)) << false;
     QTest::newRow("a megabyte of digits") << QString(kMegabyte, '9') << false;
     QTest::newRow("a hundred thousand lines") << repeated(QStringLiteral("0123456789\n"), 1100000)
                                               << true;
@@ -139,7 +140,7 @@ void ErrorBoxTest::captionIconAndOkButton()
 
 void ErrorBoxTest::ctrlCCopiesTheWholeMessage()
 {
-    const QString text = "'" + QString(5000, 'x') + "' は整数ではありません.";
+    const QString text = expected_box::notAnInteger(QString(5000, 'x'));
     ErrorBox box(QStringLiteral("Volutra"), text);
     box.show();
     QVERIFY(QTest::qWaitForWindowActive(&box));

@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "expected_box_texts.h"
 #include "picture_actions.h"
 #include "surface.h"
 #include "surfaceview.h"
@@ -187,7 +188,7 @@ void PictureMenuTest::saveAsErrorIsReportedInTheBox()
 
     QCOMPARE(app().boxes.size(), std::size_t{1});
     QCOMPARE(app().boxes[0].caption, QStringLiteral("Volutra"));
-    QCOMPARE(app().boxes[0].text, QStringLiteral("ファイル %1 を作成できません.").arg(path));
+    QCOMPARE(app().boxes[0].text, expected_box::cannotCreate(path));
     QVERIFY(app().boxes[0].criticalIcon);
     QVERIFY(form->isVisible());
 }

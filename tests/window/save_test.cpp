@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "../program_run.h"
+#include "expected_box_texts.h"
 #include "save_signals.h"
 #include "test_application.h"
 #include "tform1.h"
@@ -91,9 +92,9 @@ void WindowSaveTest::saveFailsWithoutKillingTheWindow_data()
     QTest::addColumn<QString>("target");  // "file", "pipe nobody reads", "pipe left early"
     QTest::addColumn<qint64>("fileSizeLimit");
     QTest::addColumn<QString>("box");
-    QTest::newRow("file-size limit") << "file" << qint64(4096) << "ストリームへの書き込みエラー.";
-    QTest::newRow("pipe nobody reads") << "pipe nobody reads" << qint64(-1) << "ストリームへの書き込みエラー.";
-    QTest::newRow("pipe left early") << "pipe left early" << qint64(-1) << "ストリームへの書き込みエラー.";
+    QTest::newRow("file-size limit") << "file" << qint64(4096) << expected_box::writeError();
+    QTest::newRow("pipe nobody reads") << "pipe nobody reads" << qint64(-1) << expected_box::writeError();
+    QTest::newRow("pipe left early") << "pipe left early" << qint64(-1) << expected_box::writeError();
     QTest::newRow("nothing wrong") << "file" << qint64(-1) << "";
 }
 

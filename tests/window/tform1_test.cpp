@@ -17,6 +17,7 @@
 
 #include "bmp_writer.h"
 #include "closebutton.h"
+#include "expected_box_texts.h"
 #include "radiogroup.h"
 #include "renderer.h"
 #include "surface.h"
@@ -427,34 +428,34 @@ void TForm1Test::errorIsReportedInABox_data()
     QTest::addColumn<bool>("whiteAfter");  // else the picture stays as it was
 
     QTest::newRow("dot size not an integer")
-        << "Edit3" << "abc" << "Button1" << "'abc' は整数ではありません." << false;
-    QTest::newRow("phi 0") << "Edit4" << "0" << "Button1" << "0 による浮動小数点数除算." << true;
-    QTest::newRow("density 0") << "Edit6" << "0" << "Button1" << "不正な浮動小数点数演算命令." << true;
+        << "Edit3" << "abc" << "Button1" << expected_box::notAnInteger("abc") << false;
+    QTest::newRow("phi 0") << "Edit4" << "0" << "Button1" << expected_box::zeroDivide() << true;
+    QTest::newRow("density 0") << "Edit6" << "0" << "Button1" << expected_box::invalidOp() << true;
     QTest::newRow("Bernoulli's with a bad dot size")
-        << "Edit3" << "3 " << "RadioGroup1" << "'3 ' は整数ではありません." << false;
+        << "Edit3" << "3 " << "RadioGroup1" << expected_box::notAnInteger("3 ") << false;
     QTest::newRow("save into a missing folder")
         << "Edit5" << "/no-such-folder/volutra.bmp" << "Button3"
-        << "ファイル /no-such-folder/volutra.bmp を作成できません." << false;
-    QTest::newRow("save with no name") << "Edit5" << "" << "Button3" << "ファイル  を作成できません."
+        << expected_box::cannotCreate("/no-such-folder/volutra.bmp") << false;
+    QTest::newRow("save with no name") << "Edit5" << "" << "Button3" << expected_box::cannotCreate("")
                                        << false;
 
     // Shown as typed: markup is text like any other.
     QTest::newRow("markup in dot size")
-        << "Edit3" << "<b>x</b>" << "Button1" << "'<b>x</b>' は整数ではありません." << false;
+        << "Edit3" << "<b>x</b>" << "Button1" << expected_box::notAnInteger("<b>x</b>") << false;
     QTest::newRow("an entity in dot size")
-        << "Edit3" << "1&lt;2" << "Button1" << "'1&lt;2' は整数ではありません." << false;
+        << "Edit3" << "1&lt;2" << "Button1" << expected_box::notAnInteger("1&lt;2") << false;
     QTest::newRow("markup in the file name")
         << "Edit5" << "/nonexistent/<i>y</i>.bmp" << "Button3"
-        << "ファイル /nonexistent/<i>y</i>.bmp を作成できません." << false;
+        << expected_box::cannotCreate("/nonexistent/<i>y</i>.bmp") << false;
     // A surrogate without its partner (pasted text can hold one) has no
     // UTF-8 form: the entry is not an integer, the file cannot be made
     // (Qt would write "3?" for it, a name of another file), and the box
     // quotes it as it is.
     const QString lone = QString("3") + QChar(char16_t(0xD800));
     QTest::newRow("a lone surrogate in dot size")
-        << "Edit3" << lone << "Button1" << "'" + lone + "' は整数ではありません." << false;
+        << "Edit3" << lone << "Button1" << expected_box::notAnInteger(lone) << false;
     QTest::newRow("a lone surrogate in the file name")
-        << "Edit5" << lone << "Button3" << "ファイル " + lone + " を作成できません." << false;
+        << "Edit5" << lone << "Button3" << expected_box::cannotCreate(lone) << false;
 }
 
 void TForm1Test::errorIsReportedInABox()
