@@ -13,6 +13,32 @@ constexpr std::int64_t kW = Surface::kWidth, kH = Surface::kHeight;
 
 DiscUnion::DiscUnion(std::int64_t R) : R_(R) {}
 
+// The disc's rows and the record, made when first needed.
+void DiscUnion::prepare()
+{
+    if (!rows_.empty())
+        return;
+    const EllipseShape shape(2 * R_, 2 * R_);
+    spans_.resize(static_cast<std::size_t>(2 * R_));
+    for (std::int64_t j = 0; j < 2 * R_; ++j) {
+        const Span s = shape.row(j);
+        spans_[static_cast<std::size_t>(j)] = {static_cast<std::int32_t>(s.from - R_),
+                                               static_cast<std::int32_t>(s.to - R_)};
+    }
+    rows_.assign(static_cast<std::size_t>(kH + 2 * R_), CentreRow{kNone, kNone, -1});
+}
+
+bool DiscUnion::covers(std::int64_t x, std::int64_t y)
+{
+    const std::int64_t top = y - R_;
+    if (!(top <= 0 && top + 2 * R_ >= kH))
+        return false;
+    prepare();
+    const RowSpan first = spans_[static_cast<std::size_t>(-top)];
+    const RowSpan last = spans_[static_cast<std::size_t>(kH - 1 - top)];
+    return x + first.from <= 0 && x + first.to >= kW && x + last.from <= 0 && x + last.to >= kW;
+}
+
 // The disc centred at x paints, on its row j, the columns
 // [x + from_j - R, x + to_j - R) (rows are centred in the box). Its box
 // reaches the raster only for x and y in [-R, 500 + R).
@@ -20,26 +46,22 @@ bool DiscUnion::add(std::int64_t x, std::int64_t y)
 {
     if (x < -R_ || x >= kW + R_ || y < -R_ || y >= kH + R_)
         return false;
-    if (rows_.empty()) {
-        const EllipseShape shape(2 * R_, 2 * R_);
-        spans_.resize(static_cast<std::size_t>(2 * R_));
-        for (std::int64_t j = 0; j < 2 * R_; ++j) {
-            const Span s = shape.row(j);
-            spans_[static_cast<std::size_t>(j)] = {s.from - R_, s.to - R_};
-        }
-        rows_.assign(static_cast<std::size_t>(kH + 2 * R_), CentreRow{kNone, kNone, {}, false});
-    }
+    prepare();
     const std::int64_t k = y + R_;
     CentreRow& row = rows_[static_cast<std::size_t>(k)];
-    if (row.rightmostLeft == kNone && row.leftmostRight == kNone && !row.anyColumn)
+    if (row.rightmostLeft == kNone && row.leftmostRight == kNone && row.columns < 0)
         used_.push_back(k);
+    const auto cx = static_cast<std::int32_t>(x);
     if (x < 0) {
-        row.rightmostLeft = std::max(row.rightmostLeft, x);
+        row.rightmostLeft = std::max(row.rightmostLeft, cx);
     } else if (x >= kW) {
-        row.leftmostRight = row.leftmostRight == kNone ? x : std::min(row.leftmostRight, x);
+        row.leftmostRight = row.leftmostRight == kNone ? cx : std::min(row.leftmostRight, cx);
     } else {
-        row.columns[x / 64] |= std::uint64_t{1} << (x % 64);
-        row.anyColumn = true;
+        if (row.columns < 0) {
+            row.columns = static_cast<std::int32_t>(columns_.size());
+            columns_.push_back({});
+        }
+        columns_[static_cast<std::size_t>(row.columns)][x / 64] |= std::uint64_t{1} << (x % 64);
     }
     ++recorded_;
     return true;
@@ -74,29 +96,31 @@ void DiscUnion::paint(Surface& surface, Color c)
     starts_.assign(static_cast<std::size_t>(kH * (kW + 1)), 0);
     for (const std::int64_t k : used_) {
         const CentreRow& row = rows_[static_cast<std::size_t>(k)];
+        static constexpr Columns kNoColumns{};
+        const Columns& columns = row.columns < 0 ? kNoColumns : columns_[static_cast<std::size_t>(row.columns)];
         std::int64_t firstColumn = kW, lastColumn = -1;
         for (int i = 0; i < 8; ++i)
-            if (row.columns[i]) {
-                firstColumn = std::min<std::int64_t>(firstColumn, 64 * i + std::countr_zero(row.columns[i]));
-                lastColumn = std::max<std::int64_t>(lastColumn, 64 * i + 63 - std::countl_zero(row.columns[i]));
+            if (columns[i]) {
+                firstColumn = std::min<std::int64_t>(firstColumn, 64 * i + std::countr_zero(columns[i]));
+                lastColumn = std::max<std::int64_t>(lastColumn, 64 * i + 63 - std::countl_zero(columns[i]));
             }
         const std::int64_t top = k - 2 * R_;  // the box's top row: y - R
         for (std::int64_t y = std::max<std::int64_t>(0, top); y < std::min(kH, top + 2 * R_); ++y) {
-            const Span s = spans_[static_cast<std::size_t>(y - top)];
-            if (s.empty())
+            const RowSpan s = spans_[static_cast<std::size_t>(y - top)];
+            if (s.from >= s.to)
                 continue;
             if (row.rightmostLeft != kNone)
                 prefixEnd_[y] = std::max(prefixEnd_[y], std::clamp<std::int64_t>(row.rightmostLeft + s.to, 0, kW));
             if (row.leftmostRight != kNone)
                 suffixStart_[y] = std::min(suffixStart_[y], std::clamp<std::int64_t>(row.leftmostRight + s.from, 0, kW));
-            if (!row.anyColumn)
+            if (row.columns < 0)
                 continue;
             if (s.to - s.from >= kW) {
                 addInterval(y, firstColumn + s.from, lastColumn + s.to);
                 continue;
             }
             for (int i = 0; i < 8; ++i)
-                for (std::uint64_t bits = row.columns[i]; bits; bits &= bits - 1) {
+                for (std::uint64_t bits = columns[i]; bits; bits &= bits - 1) {
                     const std::int64_t x = 64 * i + std::countr_zero(bits);
                     addInterval(y, x + s.from, x + s.to);
                 }
@@ -123,8 +147,9 @@ void DiscUnion::paint(Surface& surface, Color c)
 void DiscUnion::clear()
 {
     for (const std::int64_t k : used_)
-        rows_[static_cast<std::size_t>(k)] = CentreRow{kNone, kNone, {}, false};
+        rows_[static_cast<std::size_t>(k)] = CentreRow{kNone, kNone, -1};
     used_.clear();
+    columns_.clear();
     recorded_ = 0;
 }
 

@@ -3,6 +3,8 @@
 // rather than the discs.
 #pragma once
 
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -15,10 +17,15 @@ namespace spiral::fast {
 // of side 2R, inside the 32-bit range.
 class DiscUnion {
 public:
-    static constexpr std::int64_t kLargestRadius = std::int64_t{1} << 16;
+    // The record takes about 20 bytes per row of the disc's box.
+    static constexpr std::int64_t kLargestRadius = std::int64_t{1} << 20;
 
     explicit DiscUnion(std::int64_t R);
 
+    // Whether the disc centred at (x, y) covers the whole raster: its rows
+    // at the raster's top and bottom do (EllipseShape's rows widen towards
+    // the middle).
+    bool covers(std::int64_t x, std::int64_t y);
     // Records the disc centred at (x, y); false, recording nothing, when
     // its box lies off the raster's rows or columns.
     bool add(std::int64_t x, std::int64_t y);
@@ -30,19 +37,27 @@ public:
     void clear();
 
 private:
+    // One row of centres: the rightmost centre left of column 0 and the
+    // leftmost right of column 499 (kNone for none), and the index of the
+    // set of its centres over the raster's columns (-1 for none).
     struct CentreRow {
-        std::int64_t rightmostLeft;   // of the centres left of column 0, or kNone
-        std::int64_t leftmostRight;   // of those right of column 499, or kNone
-        std::uint64_t columns[8];     // those over the raster's columns
-        bool anyColumn;
+        std::int32_t rightmostLeft, leftmostRight;
+        std::int32_t columns;
     };
-    static constexpr std::int64_t kNone = INT64_MIN;
+    static constexpr std::int32_t kNone = INT32_MIN;
+    using Columns = std::array<std::uint64_t, 8>;
 
+    void prepare();
     void addInterval(std::int64_t y, std::int64_t from, std::int64_t to);
 
     std::int64_t R_;
-    std::vector<Span> spans_;      // the disc's rows, as offsets from its centre
+    // The disc's rows, as offsets from its centre.
+    struct RowSpan {
+        std::int32_t from, to;
+    };
+    std::vector<RowSpan> spans_;
     std::vector<CentreRow> rows_;  // by y + R, for y in [-R, 500 + R)
+    std::vector<Columns> columns_;
     std::vector<std::int64_t> used_;  // the rows recorded
     std::int64_t recorded_ = 0;
     // While painting: per raster row, the end of the black prefix, the

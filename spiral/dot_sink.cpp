@@ -155,7 +155,7 @@ bool DotSink::recordLarge(std::int64_t x, std::int64_t y)
 {
     if (covered_)
         return true;
-    if (coversRaster(x - radius_, y - radius_, shape_))
+    if (large_->covers(x, y))
         return false;
     return large_->add(x, y);
 }

@@ -59,13 +59,15 @@ PassOver::PassOver(const FastDrawing& drawing) : d_(drawing), p_(drawing.p)
     markReach_ = std::abs(static_cast<std::int64_t>(p_.r)) + kMarkSlack;
     discRadius_ = std::abs(static_cast<std::int64_t>(p_.r));
 
-    // The centres lie within B of (cx, cy). Where that square is more than
-    // four times the window of centres whose disc may reach the raster, or
-    // a centre may wrap, most dots may miss the raster and the search for
-    // runs that paint nothing pays; elsewhere it would cost the dot loop
-    // more than it saves.
-    const double window = Surface::kWidth + 2 * reach;
-    missRunsPay_ = !noWrapBeforeBound || 2 * d_.boundAbove > 2 * window;
+    // The centres lie within B of (cx, cy); those whose disc may reach the
+    // raster, within |r| and a little of it. Where the second area is below
+    // half the first, or a centre may wrap, most dots may miss the raster
+    // and the search for runs that paint nothing pays; elsewhere it would
+    // cost the dot loop more than it saves.
+    const double r = static_cast<double>(discRadius_) + kMarkSlack, pi = 3.14159265358979;
+    const double touching = size * size + 4 * size * r + pi * r * r;
+    const double reachable = pi * d_.boundAbove * d_.boundAbove;
+    missRunsPay_ = !noWrapBeforeBound || 2 * touching < reachable;
 
     // Radii up to this leave farRunAfter and negativeRunAfter nothing to
     // pass over: rhoLow is then at most outsideRaster, and farRunAfter

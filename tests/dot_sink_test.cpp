@@ -113,7 +113,7 @@ TEST(DotSink, LargeDiscsCoveringTheRasterInPartPaintTheirUnion)
     const std::uint64_t seed = std::random_device{}();
     std::cout << "DotSink seed " << seed << '\n';
     std::mt19937_64 engine(seed);
-    for (const std::int32_t r : {1025, 1500, -2000, 3001, 65536, 65537}) {
+    for (const std::int32_t r : {1025, 1500, -2000, 3001, 65537, 1048576, 1048577}) {
         const double R = std::abs(static_cast<double>(r));
         // Each disc reaches 50 to 200 pixels from the raster's middle, so
         // that the middle stays white and the edges of the discs show.
