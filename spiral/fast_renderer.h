@@ -7,9 +7,12 @@
 //
 // The levels it is built from: fast_bounds.h (the error bounds),
 // filtered_dot.h (one dot, fast and exact), pass_over.h (dots passed over
-// unevaluated), dot_sink.h (painting and telling), loop_end.h (the end,
-// once nothing more can show), runaway_tail.h (a radius growing negative
-// without end, past 2^31).
+// unevaluated) with disc_reach.h (whether a box of centres may paint),
+// dot_sink.h (painting and telling) with disc_union.h (large discs
+// together), loop_end.h (the end, once nothing more can show),
+// runaway_tail.h (a radius growing negative without end, past 2^31),
+// filled_annulus.h and dense_turns.h (Archimedes's turns closer than a
+// pixel).
 #pragma once
 
 #include <cstdint>
