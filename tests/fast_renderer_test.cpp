@@ -809,7 +809,9 @@ TEST(FastRenderer, RunawayRadiusRaisesAtTheSameDotWithoutAListener)
         // on the raster, and those go to the reference
         {{"400000001", "20", "0", "500", "500", "10", "-8", "1"}, kBernoulli, kCut},
         {{"99999999", "30", "33", "500", "500", "15", "-8", "3"}, kBernoulli, kFull},
-        // the radius overflows at dot 1 (k is huge): EOverflow, not a position
+        // k is huge: at -180 degrees the radius shrinks and the drawing is
+        // refused before any dot; at 360 it overflows at dot 1 (EOverflow,
+        // not a position)
         {{"3", "1", "0", "500", "500", "-180", "-8", "1"}, kBernoulli, kCut},
         {{"3", "1", "0", "500", "500", "360", "-8", "1"}, kBernoulli, kFull},
         // the earlier small case, now unlisted
