@@ -79,8 +79,10 @@ struct DotLoop {
 
 // Dots from n on as long as each is the plain case: its centre settled,
 // the loop certainly going on after it, and no proof able to pass over
-// anything after it. Returns the first dot not taken.
-[[gnu::noinline]] std::int64_t plainDots(DotLoop& loop, std::int64_t n)
+// anything after it (with kMissRuns, a run that paints nothing after a dot
+// that stays clear of the raster). Returns the first dot not taken.
+template <bool kMissRuns>
+std::int64_t plainStretch(DotLoop& loop, std::int64_t n)
 {
     const RunSpeed speed = loop.passOver.runSpeed();
     const double bound = loop.drawing.boundBelow;
@@ -88,20 +90,29 @@ struct DotLoop {
     DotSink& sink = loop.sink;
     std::int64_t& current = loop.current;
     const PassOver& passOver = loop.passOver;
-    const bool missRuns = !loop.listed && passOver.missRunsPay();
     const double radiusLimit = std::min(kFastRadiusLimit, passOver.plainRadiusLimit());
     return loop.dots.stretchDots(n, radiusLimit, [=, &sink, &current, &passOver](std::int64_t m, const FastDot& f) {
         double rx, ry;
         const bool clear = positionSettled(f.x, f.y, f.positionError, rx, ry) & (f.rho + f.radiusError < bound);
+        if (!clear)
+            return false;
         const double v = speed(f.rhoHat + kWindowRadiusReach);
-        if (!(clear && !(v < kRunSpeedLimit)))
+        if (v < kRunSpeedLimit)
             return false;
-        if (missRuns && passOver.clearAhead(rx, ry, v))
-            return false;
+        if constexpr (kMissRuns)
+            if (passOver.clearAhead(rx, ry, v))
+                return false;
         current = m;
         sink.add(m, 1, centreAt(cx, cy, rx, ry));
         return true;
     });
+}
+
+[[gnu::noinline]] std::int64_t plainDots(DotLoop& loop, std::int64_t n)
+{
+    if (!loop.listed && loop.passOver.missRunsPay())
+        return plainStretch<true>(loop, n);
+    return plainStretch<false>(loop, n);
 }
 
 // The loop for ordinary radii from dot n: every dot is evaluated unless a
