@@ -12,13 +12,10 @@ namespace {
 
 constexpr int kMegabyte = 1 << 20;
 
+// The piece repeated until the text holds at least `size` characters.
 QString repeated(const QString& piece, int size)
 {
-    QString text;
-    text.reserve(size + piece.size());
-    while (text.size() < size)
-        text += piece;
-    return text;
+    return piece.repeated((size + piece.size() - 1) / piece.size());
 }
 
 QString notAnInteger(const QString& text)
