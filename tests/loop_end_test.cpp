@@ -147,7 +147,7 @@ TEST(LoopEnd, FindsTheStraightforwardLoopsLastDotFromAnyDot)
 // without end and raises EInvalidOp where a position leaves the 64-bit
 // range, near dot 27,200 times the density. Expected values computed once
 // with the straightforward loop (drawSpiralReference's loop without the
-// refusal, half a minute to several minutes each). From density 4,700 on
+// refusal, half a minute to half an hour each). From density 4,700 on
 // only the spiral's first turns, inside the raster, leave a mark.
 TEST(LoopEnd, RunawayRadiusEndsAsTheStraightforwardLoopAcrossTheDensities)
 {
@@ -160,6 +160,7 @@ TEST(LoopEnd, RunawayRadiusEndsAsTheStraightforwardLoopAcrossTheDensities)
         {"4700", 128103217, 0x8b112f9aea2409fe},  // refused before, like every density up to 78,789
         {"5000", 136280018, 0x8b112f9aea2409fe},
         {"20000", 545120071, 0x8b112f9aea2409fe},
+        {"78789", 2147473262, 0x8b112f9aea2409fe},  // the band's top (27 minutes straightforwardly)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string("density ") + row.density);
