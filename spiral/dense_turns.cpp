@@ -9,7 +9,6 @@ namespace {
 
 // kPi is pi rounded to 64 bits: within 2^-63 of it.
 constexpr double kPiError = 0x1p-63;
-constexpr double kTwoPi = 6.283185307179586;  // below 2 pi by less than 2^-50
 
 // A dot taken by chain costs about this many dots of the plain loop: its
 // run is proved, and it is far in memory from the dot before.
@@ -31,10 +30,10 @@ DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int6
     : d_(drawing), begin_(begin), end_(end)
 {
     const SpiralParams& p = d_.p;
-    if (d_.bernoulli || p.a == 0 || (p.a > 0) != (p.d > 0) || end - begin < 2)
+    if (!d_.archimedesOutward || end - begin < 2)
         return;
     period_ = 360 * std::abs(static_cast<std::int64_t>(p.d));
-    growth_ = kTwoPi * d_.absA;
+    growth_ = kTwoPiDouble * d_.absA;
     turnGrowth_ = growth_ * (1 + kRelativeCover);
     const double rhoBar = d_.boundAbove;
     const double thetaBar = static_cast<double>(end) * d_.stepBar * (1 + kRelativeCover);
@@ -57,9 +56,9 @@ DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int6
 
 bool DenseTurns::mayBeDense(const FastDrawing& d)
 {
-    if (d.bernoulli || d.absA == 0)
+    if (!d.archimedesOutward)
         return false;
-    const double turns = d.bound / (kTwoPi * d.absA);
+    const double turns = d.bound / (kTwoPiDouble * d.absA);
     const double dots = d.bound / (d.absA * d.stepBar);
     return turns > 64 && dots > 0x1p16;
 }

@@ -79,6 +79,9 @@ inline constexpr double kUnitDouble = 0x1p-53;  // v
 inline constexpr double kUnitExt = 0x1p-64;     // u
 inline constexpr double kLibmUlps = 8;          // L
 
+// 2 pi rounded to a double: below 2 pi by less than 2^-50, relative.
+inline constexpr double kTwoPiDouble = 6.283185307179586;
+
 // ---------------------------------------------------------------------------
 // Values of one dot
 

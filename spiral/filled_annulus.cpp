@@ -9,8 +9,6 @@ namespace spiral::fast {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;  // below 2 pi by less than 2^-50
-
 // What painting a point of the annulus costs, in dots of the loop: the
 // smallest discs are stamped, the larger ones recorded (dot_sink.h), the
 // largest painted row by row.
@@ -57,12 +55,12 @@ std::int64_t floorSqrt(std::int64_t s)
 FilledAnnulus::FilledAnnulus(const FastDrawing& drawing, std::int64_t end) : d_(drawing)
 {
     const SpiralParams& p = d_.p;
-    if (d_.bernoulli || p.a == 0 || (p.a > 0) != (p.d > 0) || end < 4)
+    if (!d_.archimedesOutward || end < 4)
         return;
     const double cover = 1 + kRelativeCover;
     const double perDot = d_.absA * d_.stepBar * cover;  // >= |a D|
     const double perDotBelow = d_.absA * std::fabs(d_.step) * (1 - 4 * kUnitDouble) / cover;  // <= |a D|
-    const double g = kTwoPi * d_.absA * cover;
+    const double g = kTwoPiDouble * d_.absA * cover;
     const double thetaBar = static_cast<double>(end) * d_.stepBar * cover;
     const double e = positionErrorExact(d_.boundAbove, thetaBar, d_.absTheta0, 0) + kDecisionSlack;
     if (!(d_.boundAbove <= kFastRadiusLimit && e < 0.125))

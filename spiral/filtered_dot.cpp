@@ -14,6 +14,7 @@ FastDrawing::FastDrawing(const SpiralParams& params) : p(params), bernoulli(para
     absTheta0 = std::fabs(static_cast<double>(p.theta0));
     absA = std::fabs(p.a);
     absK = std::fabs(p.k);
+    archimedesOutward = !bernoulli && p.a != 0 && (p.a > 0) == (p.d > 0);
     radiusStep = std::exp(p.k * step);
     radiusStepError = fast::radiusStepError(absK * stepBar * (1 + kRelativeCover));
     const extended halfW = static_cast<extended>(p.W) / 2;

@@ -33,6 +33,7 @@ struct FastDrawing {
     double rotationC, rotationS;  // the turn of one step, rounded
     double turn0;             // theta0 less a multiple of 2 pi
     double absTheta0, absA, absK;
+    bool archimedesOutward;   // Archimedes's, its radius growing with the dot number
     double radiusStep;        // Bernoulli's exp(k D_d), rounded: the radius's factor per dot
     double radiusStepError;   // radiusStepError of this drawing
     double bound;             // the loop's bound B, rounded to a double

@@ -64,7 +64,7 @@ PassOver::PassOver(const FastDrawing& drawing) : d_(drawing), p_(drawing.p)
     // half the first, or a centre may wrap, most dots may miss the raster
     // and the search for runs that paint nothing pays; elsewhere it would
     // cost the dot loop more than it saves.
-    const double r = static_cast<double>(discRadius_) + kMarkSlack, pi = 3.14159265358979;
+    const double r = static_cast<double>(discRadius_) + kMarkSlack, pi = kTwoPiDouble / 2;
     const double touching = size * size + 4 * size * r + pi * r * r;
     const double reachable = pi * d_.boundAbove * d_.boundAbove;
     missRunsPay_ = !noWrapBeforeBound || 2 * touching < reachable;
