@@ -7,11 +7,7 @@
 #include "direct_dot.h"
 #include "errors.h"
 #include "loop_end.h"
-
-// The scan's vectors of four doubles only ever live inside scanQuads,
-// where AVX is on and every helper is inlined: GCC's note that passing them
-// elsewhere would change the ABI does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
+#include "wrapped_scan.h"
 
 namespace spiral {
 
@@ -54,124 +50,11 @@ template <typename T>
 // wrapped distance from the zone exceeds margin + m V, none of the m dots
 // can touch the raster; either axis will do.
 //
-// Scan: the dots after n, one by one, by z(j + 1) = z(j) w with z = x + iy
-// and w = exp(k D_d) (cos D_d, sin D_d). w is within v (2.5 L + 2) |w| of
-// the curve's factor e^((k + i) D) and each product adds at most 3.6 v of
-// |z w|, so the relative error grows by at most kScanStepError a dot; over
-// a block with |k| D m <= 2^-7, |w|^m <= 1.01 and the block's errors stay
-// below 2^-30 relative, which covers the second-order terms.
+// Scan: the dots after n, one by one, as z(n + j) = z(n) w^j with z = x +
+// iy and w = exp(k D_d) (cos D_d, sin D_d) (wrapped_scan.h); over a block
+// with |k| D m <= 2^-7, |w|^m <= 1.01 and the block's errors stay below
+// 2^-30 relative, which covers the second-order terms.
 // ---------------------------------------------------------------------------
-
-constexpr double kScanStepError = kUnitDouble * (3 * kLibmUlps + 8);
-constexpr std::int64_t kScanBlock = 256;
-
-// The scan runs two independent chains of vectors in the compiler's
-// vector extension: pairs of doubles (SSE2, every x86-64), or quads where
-// the processor has AVX2 and FMA (a fused product only removes a rounding,
-// which the bound allows for).
-typedef double Pair __attribute__((vector_size(16)));
-typedef double Quad __attribute__((vector_size(32)));
-// Dots a chain can be ahead of the direct dot: the widest case's 2 x 4.
-constexpr int kMostLanes = 8;
-
-template <typename V>
-[[gnu::always_inline]] inline auto within(V v, double limit)
-{
-    return (v <= limit) & (v >= -limit);
-}
-
-template <typename M>
-[[gnu::always_inline]] inline bool anyLane(M m)
-{
-    constexpr int lanes = sizeof(M) / sizeof(m[0]);
-    auto any = m[0];
-    for (int c = 1; c < lanes; ++c)
-        any |= m[c];
-    return any != 0;
-}
-
-// Dots first .. first + block - 1 (block a multiple of 2 W) from the
-// chains' values at the first 2 W of them, stepping each chain by w^(2 W)
-// = (wc, ws); mark(n) for every dot whose x and y may both touch the
-// raster. Returns false once mark does.
-template <typename V, typename Mark>
-[[gnu::always_inline]] inline bool scanChains(V x0, V y0, V x1, V y1, double wc, double ws, double offX, double offY,
-                                              double limit, std::int64_t first, std::int64_t block, Mark& mark)
-{
-    constexpr int lanes = sizeof(V) / sizeof(double);
-    for (std::int64_t g = 0; g < block; g += 2 * lanes) {
-        if (g > 0) {
-            const V xn0 = x0 * wc - y0 * ws, xn1 = x1 * wc - y1 * ws;
-            y0 = x0 * ws + y0 * wc;
-            y1 = x1 * ws + y1 * wc;
-            x0 = xn0;
-            x1 = xn1;
-        }
-        // x first: the y test is needed only where x may touch.
-        if (!anyLane(within(wrapped31(x0 + offX), limit) | within(wrapped31(x1 + offX), limit)))
-            continue;
-        const auto both0 = within(wrapped31(x0 + offX), limit) & within(wrapped31(offY - y0), limit);
-        const auto both1 = within(wrapped31(x1 + offX), limit) & within(wrapped31(offY - y1), limit);
-        for (int c = 0; c < lanes; ++c)
-            if (both0[c] && !mark(first + g + c))
-                return false;
-        for (int c = 0; c < lanes; ++c)
-            if (both1[c] && !mark(first + g + lanes + c))
-                return false;
-    }
-    return true;
-}
-
-// The chains' first values: dots n + 1 .. n + 2 W by single steps of w.
-template <typename V>
-[[gnu::always_inline]] inline void startChains(double x, double y, double wc, double ws, V& x0, V& y0, V& x1, V& y1)
-{
-    constexpr int lanes = sizeof(V) / sizeof(double);
-    for (int c = 0; c < 2 * lanes; ++c) {
-        const double xn = x * wc - y * ws;
-        y = x * ws + y * wc;
-        x = xn;
-        (c < lanes ? x0 : x1)[c % lanes] = x;
-        (c < lanes ? y0 : y1)[c % lanes] = y;
-    }
-}
-
-struct ScanInput {
-    double x, y;            // dot n's direct values
-    double wc, ws;          // w
-    double wcGroup, wsGroup;  // w^(2 W)
-    double offX, offY, limit;
-    std::int64_t first, block;
-};
-
-template <typename Mark>
-bool scanPairs(const ScanInput& in, Mark& mark)
-{
-    Pair x0, y0, x1, y1;
-    startChains(in.x, in.y, in.wc, in.ws, x0, y0, x1, y1);
-    return scanChains(x0, y0, x1, y1, in.wcGroup, in.wsGroup, in.offX, in.offY, in.limit, in.first, in.block, mark);
-}
-
-// Clang refuses to pass AVX vectors to the shared helpers from an AVX
-// function before inlining them; its builds (the fuzz targets) scan in
-// pairs only.
-#ifndef __clang__
-constexpr bool kQuadsBuilt = true;
-template <typename Mark>
-[[gnu::target("avx2,fma")]] bool scanQuads(const ScanInput& in, Mark& mark)
-{
-    Quad x0, y0, x1, y1;
-    startChains(in.x, in.y, in.wc, in.ws, x0, y0, x1, y1);
-    return scanChains(x0, y0, x1, y1, in.wcGroup, in.wsGroup, in.offX, in.offY, in.limit, in.first, in.block, mark);
-}
-#else
-constexpr bool kQuadsBuilt = false;
-template <typename Mark>
-bool scanQuads(const ScanInput& in, Mark& mark)
-{
-    return scanPairs(in, mark);
-}
-#endif
 
 // Skips shorter than this cost more in direct evaluations than scanning.
 constexpr std::int64_t kShortestSkip = 48;
@@ -195,21 +78,9 @@ public:
           absK_(std::fabs(p.k)),
           offX_(static_cast<double>(p.cx) - 250),
           offY_(static_cast<double>(p.cy) - 250),
-          reach_(250 + std::fabs(static_cast<double>(p.r)) + kMarkSlack)
+          reach_(250 + std::fabs(static_cast<double>(p.r)) + kMarkSlack),
+          scan_(dots_.step(), p.k * dots_.step(), offX_, offY_)
     {
-        const double rotation = p.k * dots_.step();
-        const double grow = std::exp(rotation);
-        double s, c;
-        ::sincos(dots_.step(), &s, &c);
-        wc_ = grow * c;
-        ws_ = grow * s;
-        const double grow4 = std::exp(rotation * 4), grow8 = std::exp(rotation * 8);
-        ::sincos(dots_.step() * 4, &s, &c);
-        wc4_ = grow4 * c;
-        ws4_ = grow4 * s;
-        ::sincos(dots_.step() * 8, &s, &c);
-        wc8_ = grow8 * c;
-        ws8_ = grow8 * s;
         // The longest window, and 0 where one dot already turns too far.
         const double most = kWindowGrowth / (absK_ * stepBar_);
         window_ = most >= 1 ? static_cast<std::int64_t>(std::min(most, kLongestWindow)) : 0;
@@ -241,16 +112,14 @@ public:
                 n += static_cast<std::int64_t>(std::min(skip, static_cast<double>(m))) + 1;
                 continue;
             }
-            const std::int64_t block = std::min(kScanBlock, m) / kMostLanes * kMostLanes;
+            const std::int64_t block = std::min(kLongestScan, m) / kScanGroup * kScanGroup;
             if (block == 0) {
                 if (!markExact(n + 1))
                     return false;
                 n += 2;
                 continue;
             }
-            // Each chain takes at most kMostLanes steps of w and block / 4
-            // of a power of w.
-            if (!scan(n, f, block, marginFor(thetaBar, kappa, rhoBar, kMostLanes + block / 4)))
+            if (!scan(n, f, block, marginFor(thetaBar, kappa, rhoBar, kScanError)))
                 return false;
             n += block + 1;
         }
@@ -259,13 +128,13 @@ public:
 
 private:
     // margin bounds |x_r(n + j) - x_f(n)| less the movement, over a window
-    // with those bounds, after `steps` scan steps (grown by up to |w|^m);
+    // with those bounds, with scanError more where the scan gives the
+    // position (grown by up to |w|^m);
     // plus the rounding of x + offX (half an ulp of values below rhoBar +
     // 2^31) and of X to an integer.
-    double marginFor(double thetaBar, double kappa, double rhoBar, std::int64_t steps) const
+    double marginFor(double thetaBar, double kappa, double rhoBar, double scanError) const
     {
-        const double relative = directErrorPerRadius(thetaBar, dots_.absTheta0(), kappa) +
-                                static_cast<double>(steps) * kScanStepError;
+        const double relative = directErrorPerRadius(thetaBar, dots_.absTheta0(), kappa) + scanError;
         return rhoBar * relative * (1 + kWindowRadiusGrowth) + (rhoBar + 0x1p31) * kIntervalRelativeSlack +
                kIntervalSlack;
     }
@@ -278,23 +147,16 @@ private:
 
     double distance(double u) const { return std::fabs(wrapped31(u)) - reach_; }
 
-    // Dots n + 1 .. n + block (a multiple of kMostLanes) by the
-    // recurrence, in interleaved chains (see scanChains): the first dots
-    // by steps of w from dot n, then each chain by steps of a power of w
-    // (computed as directly as w, with the same bound), so that the dots
-    // do not wait for one another and go through the vector unit together.
+    // Dots n + 1 .. n + block by the scan; only those it cannot rule out
+    // are evaluated.
     bool scan(std::int64_t n, const DirectDot& f, std::int64_t block, double margin)
     {
-        auto mark = [this](std::int64_t m) { return markExact(m); };
-        ScanInput in{f.x, f.y, wc_, ws_, 0, 0, offX_, offY_, reach_ + margin, n + 1, block};
-        if (quads_) {
-            in.wcGroup = wc8_;
-            in.wsGroup = ws8_;
-            return scanQuads(in, mark);
-        }
-        in.wcGroup = wc4_;
-        in.wsGroup = ws4_;
-        return scanPairs(in, mark);
+        std::int32_t hits[kLongestScan];
+        const int count = scan_.run(f.x, f.y, reach_ + margin, block, hits);
+        for (int h = 0; h < count; ++h)
+            if (!markExact(n + hits[h]))
+                return false;
+        return true;
     }
 
     bool markExact(std::int64_t n)
@@ -308,9 +170,7 @@ private:
     DirectDots dots_;
     double stepBar_, absK_;
     double offX_, offY_, reach_;
-    double wc_ = 1, ws_ = 0;                // w
-    double wc4_ = 1, ws4_ = 0, wc8_ = 1, ws8_ = 0;  // w^4, w^8
-    bool quads_ = kQuadsBuilt && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    WrappedScan scan_;
     std::int64_t window_ = 0;
 };
 

@@ -1,0 +1,47 @@
+// The dots of a Bernoulli spiral taken one by one where their centres
+// wrap around the 32-bit range (runaway_tail.h), as cheaply as the
+// processor allows: which dots of a run may land near the raster.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "fast_bounds.h"
+
+namespace spiral::fast {
+
+// Runs are at most this long, and a multiple of kScanGroup.
+inline constexpr std::int64_t kScanGroup = 16;
+inline constexpr std::int64_t kLongestScan = 1024;
+
+// How far a scanned position may stray from the exact z(0) w^j, relative
+// to |z(j)|: w^j is within v (2.5 L + 2) |w^j| of its exact value (exp
+// and sincos of arguments rounded once, and their product), and the
+// product with z(0) adds at most 2 sqrt(2) v.
+inline constexpr double kScanError = kUnitDouble * (3 * kLibmUlps + 8);
+
+class WrappedScan {
+public:
+    // The dots turn by `turn` radians and their radius grows by a factor
+    // e^growth each. A dot may land near the raster where both x + offX
+    // and offY - y lie within a limit of a multiple of 2^31. The scan
+    // takes four doubles at a time where the processor can, unless told
+    // to keep to pairs (which every x86-64 has).
+    WrappedScan(double turn, double growth, double offX, double offY, bool quads = true);
+
+    // The run after a dot at z(0) = (x, y): z(j) = z(0) w^j for j = 1 ..
+    // block, w = e^(growth + i turn). Writes to hits, in order, every j
+    // whose scanned position passes the test with `limit` (the scan's own
+    // roundings of x + offX and offY - y aside, kScanError covers every
+    // error), and returns how many. block is a multiple of kScanGroup up
+    // to kLongestScan, and hits holds that many.
+    int run(double x, double y, double limit, std::int64_t block, std::int32_t* hits) const;
+
+private:
+    // w^j 2^-31 for j = 1 .. kLongestScan, at index j - 1.
+    std::vector<double> cos_, sin_;
+    double offX_, offY_;
+    bool quads_;
+};
+
+}  // namespace spiral::fast

@@ -1,0 +1,109 @@
+// The scan of dots whose centres wrap around the 32-bit range: every dot
+// whose exact position lies near the raster is reported, in order, and no
+// dot clearly away from it, for both vector widths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "wrapped_scan.h"
+
+using namespace spiral::fast;
+
+namespace {
+
+struct Scan {
+    double turn, growth, offX, offY;
+    double x, y, limit;
+    std::int64_t block;
+};
+
+// u less the nearest multiple of 2^31, in extended precision.
+long double wrapped(long double u)
+{
+    return u - 0x1p31L * nearbyintl(u / 0x1p31L);
+}
+
+// z(0) w^j and how far the scan may be from it: its bound, the roundings
+// of x + offX it leaves aside, and the extended formulas' own error.
+struct Exact {
+    long double dx, dy, slack;
+};
+
+Exact exactAt(const Scan& s, std::int64_t j)
+{
+    const long double m = static_cast<long double>(j);
+    const long double grow = expl(static_cast<long double>(s.growth) * m);
+    const long double c = grow * cosl(static_cast<long double>(s.turn) * m);
+    const long double sn = grow * sinl(static_cast<long double>(s.turn) * m);
+    const long double x = s.x * c - s.y * sn, y = s.x * sn + s.y * c;
+    const long double radius = hypotl(x, y);
+    return {wrapped(x + s.offX), wrapped(s.offY - y),
+            radius * (kScanError + 0x1p-50L) + 0x1p31L * 0x1p-50L + 1};
+}
+
+// Returns how many dots lay clearly within the limit.
+int expectScanned(const Scan& s, bool quads)
+{
+    const WrappedScan scan(s.turn, s.growth, s.offX, s.offY, quads);
+    std::vector<std::int32_t> hits(kLongestScan);
+    const int count = scan.run(s.x, s.y, s.limit, s.block, hits.data());
+    int sure = 0;
+    int h = 0;
+    for (std::int64_t j = 1; j <= s.block; ++j) {
+        const Exact e = exactAt(s, j);
+        const bool hit = h < count && hits[h] == j;
+        if (fabsl(e.dx) <= s.limit - e.slack && fabsl(e.dy) <= s.limit - e.slack) {
+            ++sure;
+            EXPECT_TRUE(hit) << "dot " << j << " within the limit was not reported";
+        }
+        if (hit) {
+            EXPECT_LE(fabsl(e.dx), s.limit + e.slack) << "dot " << j;
+            EXPECT_LE(fabsl(e.dy), s.limit + e.slack) << "dot " << j;
+            ++h;
+        }
+    }
+    EXPECT_EQ(h, count) << "hits out of order or out of the run";
+    return sure;
+}
+
+}  // namespace
+
+// Radii from 2^31 to 2^62, turns from a billionth of a radian to a
+// thousandth, growing and shrinking, limits from a quarter of the range
+// down to a raster's reach: the scan reports exactly the dots near it.
+TEST(WrappedScan, ReportsEveryDotNearTheRasterAndNoneFarFromIt)
+{
+    std::mt19937_64 random(20261215);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    const double limits[] = {0x1p29, 0x1p26, 0x1p20, 300};
+    for (const bool quads : {true, false}) {
+        SCOPED_TRACE(quads ? "quads" : "pairs");
+        int sure = 0;
+        for (int i = 0; i < 200 && !HasFailure(); ++i) {
+            const double turn = std::copysign(std::exp2(uniform(-30, -10)), uniform(-1, 1));
+            const std::int64_t block = kScanGroup * static_cast<std::int64_t>(uniform(1, kLongestScan / kScanGroup + 1));
+            // The radius changes by at most 1% over a run, as in a drawing.
+            const double growth = std::exp2(uniform(-8, 4)) * turn * (uniform(-1, 1) < 0 ? -1 : 1);
+            const double most = 0x1p-7 / static_cast<double>(block);
+            const double radius = std::exp2(uniform(31, 62)), angle = uniform(-4, 4);
+            const Scan s{turn,
+                         std::clamp(growth, -most, most),
+                         std::nearbyint(uniform(-0x1p31, 0x1p31)),
+                         std::nearbyint(uniform(-0x1p31, 0x1p31)),
+                         radius * std::cos(angle),
+                         radius * std::sin(angle),
+                         limits[i % 4],
+                         block};
+            SCOPED_TRACE(testing::Message() << "case " << i << ": turn " << s.turn << ", growth " << s.growth
+                                            << ", radius " << radius << ", limit " << s.limit << ", block "
+                                            << s.block);
+            sure += expectScanned(s, quads);
+        }
+        // Not vacuous: many dots lay near the raster.
+        EXPECT_GT(sure, 1000);
+    }
+}
