@@ -12,7 +12,7 @@ namespace spiral::fast {
 
 // Runs are at most this long, and a multiple of kScanGroup.
 inline constexpr std::int64_t kScanGroup = 16;
-inline constexpr std::int64_t kLongestScan = 1024;
+inline constexpr std::int64_t kLongestScan = 4096;
 
 // How far a scanned position may stray from the exact z(0) w^j, relative
 // to |z(j)|: w^j is within v (2.5 L + 2) |w^j| of its exact value (exp
