@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "direct_dot.h"
+#include "disc_reach.h"
 #include "errors.h"
 #include "loop_end.h"
 #include "wrapped_scan.h"
@@ -64,6 +65,9 @@ constexpr std::int64_t kShortestSkip = 48;
 constexpr double kWindowGrowth = 0x1p-7;
 constexpr double kWindowRadiusGrowth = 0x1p-6;
 constexpr double kLongestWindow = 0x1p40;
+// Discs from this radius on are tested as discs too, not only as boxes
+// (see mayPaintNear).
+constexpr std::int64_t kLargeDisc = 1024;
 // From this radius on a centre or a box's corner may wrap around the
 // 32-bit range; below it the ordinary pass-over proofs hold.
 constexpr double kTailRadius = 0x1p31;
@@ -79,6 +83,7 @@ public:
           offX_(static_cast<double>(p.cx) - 250),
           offY_(static_cast<double>(p.cy) - 250),
           reach_(250 + std::fabs(static_cast<double>(p.r)) + kMarkSlack),
+          radius_(std::abs(static_cast<std::int64_t>(p.r))),
           scan_(dots_.step(), p.k * dots_.step(), offX_, offY_)
     {
         // The longest window, and 0 where one dot already turns too far.
@@ -103,13 +108,17 @@ public:
             const double thetaBar = (f.thetaBar + static_cast<double>(m) * stepBar_) * (1 + kRelativeCover);
             const double kappa = absK_ * thetaBar * (1 + kRelativeCover);
             const double margin = marginFor(thetaBar, kappa, rhoBar, 0);
-            if (mayTouch(f.x, f.y, margin) && !markExact(n))
+            if (mayTouch(f.x, f.y, margin) && mayPaintNear(f.x, f.y, margin) && !markExact(n))
                 return false;
             const double speed = stepBar_ * rhoBar * (1 + absK_) * (1 + kRelativeCover);
             const double room = std::max(distance(f.x + offX_), distance(offY_ - f.y)) - margin;
             const double skip = std::floor(room / speed) - 1;
             if (skip >= kShortestSkip) {
                 n += static_cast<std::int64_t>(std::min(skip, static_cast<double>(m))) + 1;
+                continue;
+            }
+            if (const std::int64_t miss = discMissRun(f, margin, speed, m); miss > 0) {
+                n += miss + 1;
                 continue;
             }
             const std::int64_t block = std::min(kLongestScan, m) / kScanGroup * kScanGroup;
@@ -147,15 +156,45 @@ private:
 
     double distance(double u) const { return std::fabs(wrapped31(u)) - reach_; }
 
+    // mayTouch treats a disc as its box. Near the box's corners that
+    // reaches much farther than the disc, for large discs by whole
+    // stretches of the spiral; mayPaint follows the disc itself, and for
+    // wrapped boxes the order Ellipse puts them in.
+    bool mayPaintNear(double x, double y, double half) const
+    {
+        if (radius_ < kLargeDisc)
+            return true;
+        // mayPaint takes ends within 2^63 - 2^33 of 0.
+        if (!(std::fabs(x) + half < 0x1p62 && std::fabs(y) + half < 0x1p62))
+            return true;
+        return mayPaint(x - half, x + half, y - half, y + half, p_.cx, p_.cy, radius_);
+    }
+
+    // The longest stretch of kShortestSkip 2^i dots from dot n on (at most
+    // m) whose discs all miss the raster, or 0. Each lies within margin +
+    // j speed of dot n's position; one more speed covers the roundings.
+    std::int64_t discMissRun(const DirectDot& f, double margin, double speed, std::int64_t m) const
+    {
+        std::int64_t found = 0;
+        for (std::int64_t s = kShortestSkip; s <= m; s *= 2) {
+            if (mayPaintNear(f.x, f.y, margin + static_cast<double>(s + 1) * speed))
+                break;
+            found = s;
+        }
+        return found;
+    }
+
     // Dots n + 1 .. n + block by the scan; only those it cannot rule out
     // are evaluated.
     bool scan(std::int64_t n, const DirectDot& f, std::int64_t block, double margin)
     {
         std::int32_t hits[kLongestScan];
         const int count = scan_.run(f.x, f.y, reach_ + margin, block, hits);
-        for (int h = 0; h < count; ++h)
-            if (!markExact(n + hits[h]))
+        for (int h = 0; h < count; ++h) {
+            const WrappedScan::Position z = scan_.at(f.x, f.y, hits[h]);
+            if (mayPaintNear(z.x, z.y, margin) && !markExact(n + hits[h]))
                 return false;
+        }
         return true;
     }
 
@@ -170,6 +209,7 @@ private:
     DirectDots dots_;
     double stepBar_, absK_;
     double offX_, offY_, reach_;
+    std::int64_t radius_;  // |r|
     WrappedScan scan_;
     std::int64_t window_ = 0;
 };

@@ -37,6 +37,16 @@ public:
     // to kLongestScan, and hits holds that many.
     int run(double x, double y, double limit, std::int64_t block, std::int32_t* hits) const;
 
+    // z(j) of the run after z(0) = (x, y), within kScanError as the scan's.
+    struct Position {
+        double x, y;
+    };
+    Position at(double x, double y, std::int64_t j) const
+    {
+        const double c = cos_[j - 1] * 0x1p31, s = sin_[j - 1] * 0x1p31;
+        return {x * c - y * s, x * s + y * c};
+    }
+
 private:
     // w^j 2^-31 for j = 1 .. kLongestScan, at index j - 1.
     std::vector<double> cos_, sin_;

@@ -8,43 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "disc_paints.h"
 #include "disc_reach.h"
-#include "ellipse_shape.h"
-#include "surface.h"
-#include "wrap32.h"
 
 using namespace spiral;
 using namespace spiral::fast;
+using spiral::testing_support::paints;
 
 namespace {
-
-// The box of a dot along one axis, as Surface::Ellipse puts the wrapped
-// corners in order.
-struct Side {
-    std::int64_t from, length;
-};
-
-Side sideOf(std::int32_t c, std::int32_t r)
-{
-    const std::int64_t a = wrapSub(c, r), b = wrapAdd(c, r);
-    return {std::min(a, b), std::max(a, b) - std::min(a, b)};
-}
-
-// Whether the dot centred at (cx + X, cy - Y) paints a pixel of the raster:
-// the disc's rows, straight from EllipseShape.
-bool paints(std::int32_t cx, std::int32_t cy, std::int64_t X, std::int64_t Y, std::int32_t r)
-{
-    const Side h = sideOf(wrapAdd(cx, low32(X)), r), v = sideOf(wrapSub(cy, low32(Y)), r);
-    const EllipseShape shape(h.length, v.length);
-    const std::int64_t first = std::max<std::int64_t>(0, -v.from);
-    const std::int64_t last = std::min<std::int64_t>(v.length, Surface::kHeight - v.from);
-    for (std::int64_t j = first; j < last; ++j) {
-        const Span s = shape.row(j);
-        if (!s.empty() && h.from + s.to > 0 && h.from + s.from < Surface::kWidth)
-            return true;
-    }
-    return false;
-}
 
 // Centre coordinates near every place where the answer may change along
 // an axis: the raster's edges a radius away, the corners' wrap-around,

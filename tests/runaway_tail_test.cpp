@@ -1,0 +1,101 @@
+// The runaway radius past 2^31, where centres wrap around the 32-bit
+// range: every dot whose disc paints a pixel of the raster reaches the
+// caller, in order and with the reference's centre.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "disc_paints.h"
+#include "errors.h"
+#include "extended.h"
+#include "runaway_tail.h"
+#include "spiral_math.h"
+#include "spiral_setup.h"
+#include "spiral_texts.h"
+#include "surface.h"
+
+using namespace spiral;
+using spiral::testing_support::paints;
+
+namespace {
+
+struct Row {
+    const char* what;
+    SpiralTexts texts;
+    int drawMode;
+    std::int64_t from;   // where the tail is followed from, 0 for its start
+    std::int64_t dots;   // how many dots are checked
+};
+
+struct Mark {
+    std::int64_t n;
+    Point centre;
+};
+
+// Follows the tail over row.dots dots and checks every one of them against
+// the reference; returns how many paint.
+int expectEveryPaintingDotMarked(const Row& row)
+{
+    SCOPED_TRACE(row.what);
+    const ExtendedRules rules;
+    Surface surface;
+    const SpiralParams p = prepareDrawing(surface, row.texts, kBernoulli, row.drawMode);
+    const std::int64_t from = row.from > 0 ? row.from : runawayTailStart(p);
+    const std::int64_t stop = from + row.dots;
+    std::vector<Mark> marks;
+    std::int64_t lastDot = -1;
+    try {
+        followRunaway(p, from, lastDot, [&](std::int64_t n, Point centre) {
+            marks.push_back({n, centre});
+            return n < stop;
+        });
+    } catch (const Exception&) {
+        // The loop's last dot raised, as the reference's would.
+    }
+    int painting = 0;
+    std::size_t next = 0;
+    for (std::int64_t n = from; n < std::min(stop, lastDot); ++n) {
+        const extended theta = angleOf(n, p.d);
+        const Point centre = dotCentre(p, theta, radiusAt(p, theta, 0.0));
+        const bool marked = next < marks.size() && marks[next].n == n;
+        if (marked) {
+            EXPECT_EQ(centre, marks[next].centre) << "dot " << n;
+            ++next;
+        }
+        if (paints(centre, p.r)) {
+            ++painting;
+            EXPECT_TRUE(marked) << "dot " << n << " paints at (" << centre.x << ", " << centre.y
+                                << ") but was passed over";
+        }
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    return painting;
+}
+
+}  // namespace
+
+// a = -(2^31 - 1), so the tail starts at the first dot. Dots of radius
+// 2^28 wrap onto the raster at random, many from a corner of their box
+// that the disc does not reach; at radius 1 and 5000 the spiral starts on
+// the raster and lingers there.
+TEST(RunawayTail, EveryDotThatPaintsIsMarked)
+{
+    const Row rows[] = {
+        {"radius 2^28, fast", {"536870913", "80", "0", "500", "500", "45", "-2147483647", "1"}, kCut, 0, 50000},
+        {"radius 2^28, off-centre raster",
+         {"536870913", "-300", "17", "40000", "-900", "150", "-2147483647", "1"}, kFull, 0, 50000},
+        {"radius 2^20, slow", {"2097153", "500000", "0", "500", "500", "60", "-2147483647", "1"}, kCut, 0,
+         100000},
+        {"radius 1, slow", {"3", "28610", "-29", "500", "500", "89", "-2147483647", "1"}, kCut, 0, 100000},
+        {"radius 2^29, through a corner of the box",
+         {"1073741824", "-1006904", "-497", "500", "42665", "140", "-2147483647", "1"}, kFull, 38800000, 100000},
+    };
+    int painting = 0;
+    for (const Row& row : rows)
+        painting += expectEveryPaintingDotMarked(row);
+    // Not vacuous: many of the dots checked paint.
+    EXPECT_GT(painting, 10000);
+}
