@@ -53,9 +53,13 @@ struct DotLoop {
     // A dot the fast values cannot place costs the reference's formulas,
     // unless a run that paints nothing starts at it.
     Point centre;
-    if (!loop.listed && f.usable && loop.passOver.missRunsPay() && !loop.dots.centreOf(f, centre))
-        if (const std::int64_t far = loop.passOver.missRunAfter(n, f); far > 0)
+    if (!loop.listed && f.usable && !loop.dots.centreOf(f, centre)) {
+        if (const std::int64_t far = loop.passOver.farRunAfter(n, f); far > 0)
             return n + far + 1;
+        if (loop.passOver.missRunsPay())
+            if (const std::int64_t far = loop.passOver.missRunAfter(n, f); far > 0)
+                return n + far + 1;
+    }
     const Dot dot = loop.dots.dot(n, f);
     loop.sink.add(n, 1, dot.centre);
     if (!dot.continues)

@@ -17,6 +17,28 @@ std::int64_t shortened(double limit)
     return static_cast<std::int64_t>(limit * (1 - kWideMargin));
 }
 
+// Where a centre or a corner of its box wraps around the 32-bit range, the
+// dot may paint only if its centre (cx + X, cy - Y), taken before
+// wrapping, lies within h = 250 + |r| + kMarkSlack of (250, 250) + 2^31
+// (i, j) along both axes, (i, j) != (0, 0): a box whose corner wraps spans
+// nearly the whole range along that axis, and a centre that wraps lands
+// 2^32 away. This is how far (cx, cy) lies from the nearest such square
+// (none farther can be nearer, since |cx|, |cy| <= 2^31).
+double wrappedSquareDistance(double cx, double cy, double r)
+{
+    const double h = Surface::kWidth / 2 + r + kMarkSlack;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int i = -2; i <= 2; ++i)
+        for (int j = -2; j <= 2; ++j) {
+            if (i == 0 && j == 0)
+                continue;
+            const double gx = std::max(0.0, std::fabs(cx - (250 + 0x1p31 * i)) - h);
+            const double gy = std::max(0.0, std::fabs(cy - (250 + 0x1p31 * j)) - h);
+            nearest = std::min(nearest, std::hypot(gx, gy));
+        }
+    return nearest;
+}
+
 // How far the reference's radius may lie from the curve's, for |rho| up to
 // rhoBar; the slack covers the roundings of the sums it goes into.
 double exactRadiusError(double rhoBar, double kappa)
@@ -38,13 +60,20 @@ PassOver::PassOver(const FastDrawing& drawing) : d_(drawing), p_(drawing.p)
                                         std::max(std::fabs(cy), std::fabs(cy - size))) *
                              (1 + kRelativeCover);
     const double reach = dotReach(std::fabs(static_cast<double>(p_.r)));
-    insideRaster_ = (nearRaster - reach) * (1 - kRelativeCover);
+    // The rounded centre lies within |rho_r| (1 + kRelativeCover) + 1 of
+    // (cx, cy).
+    const double nearWrap = wrappedSquareDistance(cx, cy, std::fabs(static_cast<double>(p_.r)));
+    insideRaster_ = std::min(nearRaster - reach, (nearWrap * (1 - kRelativeCover) - 1)) * (1 - kRelativeCover);
     outsideRaster_ = (farRaster + reach) * (1 + kRelativeCover);
-    // Centres and the corners of their boxes stay inside the 32-bit range
-    // for every dot before the bound, so none wraps around.
+    // Centres and the corners of their boxes stay inside the 32-bit range,
+    // so that none wraps around, for every dot of a radius below
+    // noWrapRadius (the radius, its distance from (cx, cy) and the
+    // position's rounding each within kRelativeCover), and so for every dot
+    // before the bound when that lies below it.
     const double origin = std::max(std::fabs(cx), std::fabs(cy));
+    noWrapRadius_ = (kNoWrapLimit - reach - origin) * (1 - 2 * kRelativeCover);
     const bool noWrapBeforeBound = d_.bound * (1 + kRelativeCover) + reach + origin < kNoWrapLimit;
-    farRunsPossible_ = noWrapBeforeBound && p_.a != 0 && (!d_.bernoulli || p_.k * d_.step > 0);
+    farRunsPossible_ = noWrapRadius_ > 0 && p_.a != 0 && (!d_.bernoulli || p_.k * d_.step > 0);
     farRadiusSpeed_ = d_.stepBar * (d_.bernoulli ? d_.absK * d_.boundAbove : d_.absA);
     farExactError_ = exactRadiusError(d_.boundAbove, kExpArgumentSafe);
 
@@ -53,9 +82,6 @@ PassOver::PassOver(const FastDrawing& drawing) : d_(drawing), p_(drawing.p)
     // so rho_r(n) does not increase with n, and once the loop has gone on
     // after a dot it goes on after every later one; only an error ends it.
     growsNegative_ = p_.a < 0 && (d_.bernoulli ? p_.k * d_.step > 0 : d_.step > 0);
-    // The radius, its distance from (cx, cy) and the position's rounding
-    // each within kRelativeCover.
-    noWrapRadius_ = (kNoWrapLimit - reach - origin) * (1 - 2 * kRelativeCover);
     markReach_ = std::abs(static_cast<std::int64_t>(p_.r)) + kMarkSlack;
     discRadius_ = std::abs(static_cast<std::int64_t>(p_.r));
 
@@ -179,16 +205,22 @@ std::int64_t PassOver::radiusRun(std::int64_t n, double room, double radiusSpeed
 // every rho_r(n + j) lies between
 //   rhoLow = (|rho_f| - its errors) (1 - kRelativeCover)   and
 //   rhoHigh = |rho_f| + its errors + m Vr + B radiusErrorExact.
-// Below the bound no reference step can fault (rho_r < 2^31). The run
-// paints nothing when rhoLow lies beyond outsideRaster or rhoHigh below
-// insideRaster, and continues while rhoHigh < B.
+// Below the bound no reference step can fault (rho_r < 2^31), and below
+// noWrapRadius no centre or box corner wraps around the 32-bit range. The
+// run paints nothing when rhoLow lies beyond outsideRaster or rhoHigh below
+// insideRaster, and continues while rhoHigh < B. On a canvas whose centre
+// lies far from the raster, most of the spiral's turns lie inside the
+// circle of radius insideRaster, and a run takes the rest of them at once.
 std::int64_t PassOver::farRunAfter(std::int64_t n, const FastDot& f) const
 {
     if (!farRunsPossible_)
         return 0;
     const double rhoLow = (std::fabs(f.rho) - f.radiusError) * (1 - kRelativeCover);
     double top = d_.boundBelow;
-    if (!(rhoLow > outsideRaster_)) {
+    if (rhoLow > outsideRaster_) {
+        // Beyond the raster, until a centre may wrap.
+        top = std::min(top, noWrapRadius_);
+    } else {
         // rhoHigh is positive: with the raster's pixels at distances from 0
         // on, nothing is left to pass over (every dot of the default
         // drawing comes here).

@@ -97,11 +97,11 @@ private:
     const FastDrawing& d_;
     const SpiralParams& p_;
     // Radii of the curve below insideRaster_ or above outsideRaster_ put a
-    // dot wholly off the raster.
+    // dot wholly off the raster; below insideRaster_ none paints through a
+    // wrap around the 32-bit range either.
     double insideRaster_ = 0, outsideRaster_ = 0;
-    // Whether the radius moves away from 0 at all before the bound, without
-    // any centre wrapping around; its speed bound then, and the
-    // reference's radius error at B.
+    // Whether the radius moves away from 0 at all before the bound; its
+    // speed bound then, and the reference's radius error at B.
     bool farRunsPossible_ = false;
     double farRadiusSpeed_ = 0, farExactError_ = 0;
     bool growsNegative_ = false;

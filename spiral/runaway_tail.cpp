@@ -49,7 +49,9 @@ template <typename T>
 // x_f(n), margin bounding the direct error over the window (it grows with
 // theta, kappa and rho, taken at the window's end). Along an axis whose
 // wrapped distance from the zone exceeds margin + m V, none of the m dots
-// can touch the raster; either axis will do.
+// can touch the raster; either axis will do. Large discs may also miss the
+// raster from the whole square of centres within margin + m V, though it
+// reaches into the zone (mayPaintNear).
 //
 // Scan: the dots after n, one by one, as z(n + j) = z(n) w^j with z = x +
 // iy and w = exp(k D_d) (cos D_d, sin D_d) (wrapped_scan.h); over a block

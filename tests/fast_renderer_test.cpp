@@ -457,6 +457,22 @@ TEST(FastRenderer, WrappedDiscsWithoutAListener)
         expectSameDrawing(c, colouredRaster(), Path::kFastUnlisted);
 }
 
+// Canvases whose centre lies far from the raster, where centres or the
+// corners of their boxes may wrap around the 32-bit range before the bound:
+// the turns inside the circle that keeps clear of the raster and of every
+// place a wrapped dot may paint from are passed over at once.
+TEST(FastRenderer, FarCanvasCentresWithoutAListener)
+{
+    const Case rows[] = {
+        {{"536870913", "1", "0", "2147483647", "500", "85", "4000000", "1"}, kArchimedes, kFull},
+        {{"1073741825", "1", "45", "2147483647", "-2147483647", "85", "6000000", "1"}, kArchimedes, kFull},
+        {{"3", "-1", "10", "-2147483647", "2147483647", "85", "8000000", "1"}, kArchimedes, kFull},
+        {{"268435457", "2", "0", "-2147483647", "2147483647", "85", "1000", "1"}, kBernoulli, kFull},
+    };
+    for (const Case& c : rows)
+        expectSameDrawing(c, colouredRaster(), Path::kFastUnlisted);
+}
+
 // Other spiral types and modes take the loop as it is written.
 TEST(FastRenderer, OtherSelections)
 {
