@@ -67,6 +67,16 @@ std::string loopLimitProblem(const SpiralParams& p)
 {
     if (!continues(p, 0.0) || p.d == 0)
         return {};  // no dot at all, or the first angle fails
+    // The radius moves monotonically with the dot number, so most drawings
+    // show by one evaluation that their radius passes the bound (or
+    // raises) by dot kLastDot; the search for the loop's end costs a
+    // default Bernoulli drawing a fifth of its time.
+    try {
+        if (!continues(p, radiusOfDot(p, kLastDot)))
+            return {};
+    } catch (const Exception&) {
+        return {};
+    }
     if (loopEndWithin(p, 0))
         return {};  // the loop ends, or raises, by dot kLastDot
     if (!radiusCanGrow(p))
