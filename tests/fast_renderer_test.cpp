@@ -444,7 +444,11 @@ TEST(FastRenderer, DenseTurnsWithoutAListener)
 // Dots 2^31 pixels wide on a canvas as wide: their boxes wrap around the
 // 32-bit range, and most of their ellipses miss the raster though their
 // boxes cover it. Without a listener the fast loop passes over runs of
-// them; the picture and the end must be the reference's.
+// them; the picture and the end must be the reference's. Then canvases
+// whose centre lies far from the raster, where centres or box corners may
+// wrap before the bound: the turns inside the circle that keeps clear of
+// the raster and of every place a wrapped dot may paint from are passed
+// over at once.
 TEST(FastRenderer, WrappedDiscsWithoutAListener)
 {
     const Case rows[] = {
@@ -452,18 +456,7 @@ TEST(FastRenderer, WrappedDiscsWithoutAListener)
         {{"2147483647", "10", "33", "2147483647", "2147483647", "85", "2147483647", "1"}, kArchimedes, kCut},
         {{"-2147483648", "3", "-90", "2147483647", "2000000000", "89", "100000000", "1"}, kBernoulli, kCut},
         {{"2000000001", "2", "0", "-2147483647", "2147483647", "60", "300000000", "1"}, kBernoulli, kFull},
-    };
-    for (const Case& c : rows)
-        expectSameDrawing(c, colouredRaster(), Path::kFastUnlisted);
-}
-
-// Canvases whose centre lies far from the raster, where centres or the
-// corners of their boxes may wrap around the 32-bit range before the bound:
-// the turns inside the circle that keeps clear of the raster and of every
-// place a wrapped dot may paint from are passed over at once.
-TEST(FastRenderer, FarCanvasCentresWithoutAListener)
-{
-    const Case rows[] = {
+        // far canvas centres
         {{"536870913", "1", "0", "2147483647", "500", "85", "4000000", "1"}, kArchimedes, kFull},
         {{"1073741825", "1", "45", "2147483647", "-2147483647", "85", "6000000", "1"}, kArchimedes, kFull},
         {{"3", "-1", "10", "-2147483647", "2147483647", "85", "8000000", "1"}, kArchimedes, kFull},
