@@ -27,16 +27,11 @@ using namespace fast;
 // u = X + cx - 250 (or cy - 250 - Y), that is |wrapped31(u)| <= reach.
 // ---------------------------------------------------------------------------
 
-// u less the nearest multiple of 2^31, for |u| < 2^82. Exact: u 2^-31
-// and the integer r are exact, and u - r 2^31, a multiple of u's ulp
-// below 2^30 in magnitude, is representable.
-template <typename T>
-[[gnu::always_inline]] inline T wrapped31(T u)
+// u less the nearest multiple of 2^31, exactly, for |u| < 2^82 (scaling
+// by powers of two is exact).
+inline double wrapped31(double u)
 {
-    constexpr double kShift = 0x1.8p52;  // rounds |q| < 2^51 to an integer
-    const T q = u * 0x1p-31;
-    const T r = (q + kShift) - kShift;
-    return u - r * 0x1p31;
+    return offInteger(u * 0x1p-31) * 0x1p31;
 }
 
 // ---------------------------------------------------------------------------

@@ -32,16 +32,6 @@ template <typename V>
     return v;
 }
 
-// q less the nearest integer, exactly, for |q| < 2^51: adding kShift
-// rounds q to an integer, and the difference of two doubles within a
-// factor of two of each other is exact (so is q itself below 1).
-template <typename V>
-[[gnu::always_inline]] inline V offInteger(const V& q)
-{
-    constexpr double kShift = 0x1.8p52;
-    return q - ((q + kShift) - kShift);
-}
-
 template <typename V>
 [[gnu::always_inline]] inline auto within(const V& v, double limit)
 {

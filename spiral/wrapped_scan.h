@@ -10,6 +10,22 @@
 
 namespace spiral::fast {
 
+// q less the nearest integer, exactly, for |q| < 2^51, in doubles or
+// vectors of them: adding kShift rounds q to an integer, and the
+// difference of two doubles within a factor of two of each other is exact
+// (so is q itself below 1). Vectors of four doubles come here only from
+// the scan's AVX function, inlined: GCC's warning about returning them
+// elsewhere does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <typename V>
+[[gnu::always_inline]] inline V offInteger(const V& q)
+{
+    constexpr double kShift = 0x1.8p52;
+    return q - ((q + kShift) - kShift);
+}
+#pragma GCC diagnostic pop
+
 // Runs are at most this long, and a multiple of kScanGroup.
 inline constexpr std::int64_t kScanGroup = 16;
 inline constexpr std::int64_t kLongestScan = 4096;
