@@ -8,24 +8,50 @@ namespace spiral::fast {
 namespace {
 
 constexpr std::int64_t kW = Surface::kWidth, kH = Surface::kHeight;
+constexpr std::size_t kRecentSpans = 4096;
 
 }  // namespace
 
-DiscUnion::DiscUnion(std::int64_t R) : R_(R) {}
+DiscUnion::DiscUnion(std::int64_t R) : R_(R), tabled_(R <= kTabledRadius), shape_(2 * R, 2 * R) {}
 
 // The disc's rows and the record, made when first needed.
 void DiscUnion::prepare()
 {
+    if (!tabled_) {
+        if (recentSpans_.empty())
+            recentSpans_.assign(kRecentSpans, {-1, RowSpan{}});
+        return;
+    }
     if (!rows_.empty())
         return;
-    const EllipseShape shape(2 * R_, 2 * R_);
     spans_.resize(static_cast<std::size_t>(2 * R_));
     for (std::int64_t j = 0; j < 2 * R_; ++j) {
-        const Span s = shape.row(j);
+        const Span s = shape_.row(j);
         spans_[static_cast<std::size_t>(j)] = {static_cast<std::int32_t>(s.from - R_),
                                                static_cast<std::int32_t>(s.to - R_)};
     }
-    rows_.assign(static_cast<std::size_t>(kH + 2 * R_), CentreRow{kNone, kNone, -1});
+    rows_.assign(static_cast<std::size_t>(kH + 2 * R_), CentreRow{});
+}
+
+DiscUnion::RowSpan DiscUnion::span(std::int64_t j)
+{
+    if (tabled_)
+        return spans_[static_cast<std::size_t>(j)];
+    auto& recent = recentSpans_[static_cast<std::size_t>(j) % kRecentSpans];
+    if (recent.first != j) {
+        const Span s = shape_.row(j);
+        recent = {j, RowSpan{static_cast<std::int32_t>(s.from - R_), static_cast<std::int32_t>(s.to - R_)}};
+    }
+    return recent.second;
+}
+
+// The record of the row of centres y = k - R, noted as used when new.
+DiscUnion::CentreRow& DiscUnion::centreRow(std::int64_t k)
+{
+    CentreRow& row = tabled_ ? rows_[static_cast<std::size_t>(k)] : sparseRows_[k];
+    if (row.rightmostLeft == kNone && row.leftmostRight == kNone && row.columns < 0)
+        used_.push_back(k);
+    return row;
 }
 
 bool DiscUnion::covers(std::int64_t x, std::int64_t y)
@@ -34,8 +60,8 @@ bool DiscUnion::covers(std::int64_t x, std::int64_t y)
     if (!(top <= 0 && top + 2 * R_ >= kH))
         return false;
     prepare();
-    const RowSpan first = spans_[static_cast<std::size_t>(-top)];
-    const RowSpan last = spans_[static_cast<std::size_t>(kH - 1 - top)];
+    const RowSpan first = span(-top);
+    const RowSpan last = span(kH - 1 - top);
     return x + first.from <= 0 && x + first.to >= kW && x + last.from <= 0 && x + last.to >= kW;
 }
 
@@ -47,10 +73,7 @@ bool DiscUnion::add(std::int64_t x, std::int64_t y)
     if (x < -R_ || x >= kW + R_ || y < -R_ || y >= kH + R_)
         return false;
     prepare();
-    const std::int64_t k = y + R_;
-    CentreRow& row = rows_[static_cast<std::size_t>(k)];
-    if (row.rightmostLeft == kNone && row.leftmostRight == kNone && row.columns < 0)
-        used_.push_back(k);
+    CentreRow& row = centreRow(y + R_);
     const auto cx = static_cast<std::int32_t>(x);
     if (x < 0) {
         row.rightmostLeft = std::max(row.rightmostLeft, cx);
@@ -95,7 +118,7 @@ void DiscUnion::paint(Surface& surface, Color c)
     suffixStart_.assign(kH, kW);
     starts_.assign(static_cast<std::size_t>(kH * (kW + 1)), 0);
     for (const std::int64_t k : used_) {
-        const CentreRow& row = rows_[static_cast<std::size_t>(k)];
+        const CentreRow& row = tabled_ ? rows_[static_cast<std::size_t>(k)] : sparseRows_[k];
         static constexpr Columns kNoColumns{};
         const Columns& columns = row.columns < 0 ? kNoColumns : columns_[static_cast<std::size_t>(row.columns)];
         std::int64_t firstColumn = kW, lastColumn = -1;
@@ -106,7 +129,7 @@ void DiscUnion::paint(Surface& surface, Color c)
             }
         const std::int64_t top = k - 2 * R_;  // the box's top row: y - R
         for (std::int64_t y = std::max<std::int64_t>(0, top); y < std::min(kH, top + 2 * R_); ++y) {
-            const RowSpan s = spans_[static_cast<std::size_t>(y - top)];
+            const RowSpan s = span(y - top);
             if (s.from >= s.to)
                 continue;
             if (row.rightmostLeft != kNone)
@@ -146,8 +169,10 @@ void DiscUnion::paint(Surface& surface, Color c)
 
 void DiscUnion::clear()
 {
-    for (const std::int64_t k : used_)
-        rows_[static_cast<std::size_t>(k)] = CentreRow{kNone, kNone, -1};
+    if (tabled_)
+        for (const std::int64_t k : used_)
+            rows_[static_cast<std::size_t>(k)] = CentreRow{};
+    sparseRows_.clear();
     used_.clear();
     columns_.clear();
     recorded_ = 0;

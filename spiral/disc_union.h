@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "ellipse_shape.h"
@@ -13,12 +14,15 @@
 
 namespace spiral::fast {
 
-// Discs of radius 0 < R <= kLargestRadius: Ellipse's box (x - R, y - R)
-// of side 2R, inside the 32-bit range.
+// Discs of radius R > 0: Ellipse's box (x - R, y - R) of side 2R, inside
+// the 32-bit range.
 class DiscUnion {
 public:
-    // The record takes about 20 bytes per row of the disc's box.
-    static constexpr std::int64_t kLargestRadius = std::int64_t{1} << 20;
+    // Up to this radius the disc's rows, and a record for every row of
+    // centres that may reach the raster, are kept in tables of about 20
+    // bytes per row of the disc's box. Beyond it the rows come from the
+    // shape as needed and only the rows of centres used are kept.
+    static constexpr std::int64_t kTabledRadius = std::int64_t{1} << 20;
 
     explicit DiscUnion(std::int64_t R);
 
@@ -40,23 +44,32 @@ private:
     // One row of centres: the rightmost centre left of column 0 and the
     // leftmost right of column 499 (kNone for none), and the index of the
     // set of its centres over the raster's columns (-1 for none).
-    struct CentreRow {
-        std::int32_t rightmostLeft, leftmostRight;
-        std::int32_t columns;
-    };
     static constexpr std::int32_t kNone = INT32_MIN;
+    struct CentreRow {
+        std::int32_t rightmostLeft = kNone, leftmostRight = kNone;
+        std::int32_t columns = -1;
+    };
     using Columns = std::array<std::uint64_t, 8>;
 
-    void prepare();
-    void addInterval(std::int64_t y, std::int64_t from, std::int64_t to);
-
-    std::int64_t R_;
     // The disc's rows, as offsets from its centre.
     struct RowSpan {
         std::int32_t from, to;
     };
+
+    void prepare();
+    RowSpan span(std::int64_t j);
+    CentreRow& centreRow(std::int64_t k);
+    void addInterval(std::int64_t y, std::int64_t from, std::int64_t to);
+
+    std::int64_t R_;
+    bool tabled_;
+    EllipseShape shape_;
     std::vector<RowSpan> spans_;
     std::vector<CentreRow> rows_;  // by y + R, for y in [-R, 500 + R)
+    std::unordered_map<std::int64_t, CentreRow> sparseRows_;  // the same, untabled
+    // Untabled rows of the disc lately computed, by row modulo the size:
+    // the rows of centres painted one after another share most of them.
+    std::vector<std::pair<std::int64_t, RowSpan>> recentSpans_;
     std::vector<Columns> columns_;
     std::vector<std::int64_t> used_;  // the rows recorded
     std::int64_t recorded_ = 0;

@@ -33,7 +33,7 @@ DotSink::DotSink(Surface& surface, std::int32_t r, DotListener* listener)
       deferred_(radius_ >= kDeferredMin && radius_ <= kDeferredMax),
       covered_(radius_ == 0)
 {
-    if (radius_ > kDeferredMax && radius_ <= DiscUnion::kLargestRadius)
+    if (radius_ > kDeferredMax)
         large_ = std::make_unique<DiscUnion>(radius_);
     if (radius_ > kStampedMax)
         return;

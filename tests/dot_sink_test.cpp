@@ -107,13 +107,14 @@ TEST(DotSink, PaintsWhatEllipsePaintsForEachDot)
 
 // Large discs that cover the raster only in part: centres around it a
 // little more than their radius from its middle, on every side, several on
-// one row of centres, and over its columns (above and below it).
+// one row of centres, and over its columns (above and below it). Beyond
+// 2^20 the record keeps only the rows of centres used.
 TEST(DotSink, LargeDiscsCoveringTheRasterInPartPaintTheirUnion)
 {
     const std::uint64_t seed = std::random_device{}();
     std::cout << "DotSink seed " << seed << '\n';
     std::mt19937_64 engine(seed);
-    for (const std::int32_t r : {1025, 1500, -2000, 3001, 65537, 1048576, 1048577}) {
+    for (const std::int32_t r : {1025, 1500, -2000, 3001, 65537, 1048576, 1048577, 16777217, -536870913, 1073741000}) {
         const double R = std::abs(static_cast<double>(r));
         // Each disc reaches 50 to 200 pixels from the raster's middle, so
         // that the middle stays white and the edges of the discs show.
