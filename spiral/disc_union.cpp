@@ -67,12 +67,21 @@ bool DiscUnion::covers(std::int64_t x, std::int64_t y)
 
 // The disc centred at x paints, on its row j, the columns
 // [x + from_j - R, x + to_j - R) (rows are centred in the box). Its box
-// reaches the raster only for x and y in [-R, 500 + R).
-bool DiscUnion::add(std::int64_t x, std::int64_t y)
+// reaches the raster only for x and y in [-R, 500 + R), and the disc only
+// where its visible row nearest the middle, which holds every visible
+// column (ellipse_shape.h), meets the columns.
+bool DiscUnion::reaches(std::int64_t x, std::int64_t y)
 {
     if (x < -R_ || x >= kW + R_ || y < -R_ || y >= kH + R_)
         return false;
     prepare();
+    const std::int64_t top = y - R_;
+    const RowSpan widest = span(std::clamp((2 * R_ - 1) / 2, std::max<std::int64_t>(0, -top), kH - 1 - top));
+    return widest.from < widest.to && x + widest.to > 0 && x + widest.from < kW;
+}
+
+void DiscUnion::add(std::int64_t x, std::int64_t y)
+{
     CentreRow& row = centreRow(y + R_);
     const auto cx = static_cast<std::int32_t>(x);
     if (x < 0) {
@@ -87,7 +96,6 @@ bool DiscUnion::add(std::int64_t x, std::int64_t y)
         columns_[static_cast<std::size_t>(row.columns)][x / 64] |= std::uint64_t{1} << (x % 64);
     }
     ++recorded_;
-    return true;
 }
 
 void DiscUnion::addInterval(std::int64_t y, std::int64_t from, std::int64_t to)

@@ -30,9 +30,10 @@ public:
     // at the raster's top and bottom do (EllipseShape's rows widen towards
     // the middle).
     bool covers(std::int64_t x, std::int64_t y);
-    // Records the disc centred at (x, y); false, recording nothing, when
-    // its box lies off the raster's rows or columns.
-    bool add(std::int64_t x, std::int64_t y);
+    // Whether the disc centred at (x, y) has a pixel on the raster.
+    bool reaches(std::int64_t x, std::int64_t y);
+    // Records the disc centred at (x, y), one that reaches the raster.
+    void add(std::int64_t x, std::int64_t y);
     bool empty() const { return recorded_ == 0; }
 
     // Paints the union of the recorded discs in colour c and forgets them.

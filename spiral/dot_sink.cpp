@@ -150,14 +150,16 @@ bool DotSink::record(std::int64_t x, std::int64_t y)
 }
 
 // Discs wider than the record's window: recorded by centre (disc_union.h),
-// unless one covers the whole raster, which paintShape paints at once.
+// unless one covers the whole raster, which paintShape paints at once, or
+// misses it.
 bool DotSink::recordLarge(std::int64_t x, std::int64_t y)
 {
-    if (covered_)
+    if (covered_ || !large_->reaches(x, y))
         return true;
     if (large_->covers(x, y))
         return false;
-    return large_->add(x, y);
+    large_->add(x, y);
+    return true;
 }
 
 // Paints the union of the recorded discs. Row j of the disc at window cell

@@ -228,12 +228,14 @@ inline constexpr double kLongestInterval = 0x1p30;
 // corner's integer step.
 inline constexpr double kNoWrapLimit = 0x1p31 - 2;
 
-// A pixel a dot of radius r paints lies within 1.5 |r| + 1 of its centre,
-// and the centre within 1 of the curve's rounded position; one more covers
-// the rounding of this sum.
+// A pixel a dot of radius r paints has its centre within |r| of the dot's
+// centre (the ellipse inscribed in the box of side 2|r| around it, see
+// ellipse_shape.h), so every point of the pixel lies within |r| + 1; the
+// centre lies within 1 of the curve's rounded position, and one more
+// covers the rounding of this sum.
 inline double dotReach(double r)
 {
-    return 1.5 * r + 3;
+    return r + 3;
 }
 
 // A dot whose centre coordinate lies outside [-R, 500 + R] leaves no mark,

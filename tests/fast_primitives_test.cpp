@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "ellipse_shape.h"
 #include "extended.h"
 #include "fast_bounds.h"
 #include "fast_primitives.h"
@@ -248,3 +249,35 @@ TEST(MayTouch, IntervalsOfHalfThePeriodMayTouchAnything)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// dotReach
+
+// Every point of every pixel a dot paints lies within |r| + 1 of its
+// centre: the claim dotReach adds the centre's rounding to. Swept over
+// every row of small discs and the rows near the top, the middle and the
+// bottom of large ones, where the rows are longest and shortest.
+TEST(DotReach, EveryPaintedPixelLiesWithinTheRadiusAndOne)
+{
+    for (const std::int64_t r : std::vector<std::int64_t>{1, 2, 3, 7, 64, 1025, 65537, 1 << 20, 1 << 30}) {
+        const EllipseShape shape(2 * r, 2 * r);
+        std::vector<std::int64_t> rows;
+        for (std::int64_t j = 0; j < 2 * r; j += (j < 600 || j > 2 * r - 600 || std::abs(j - r) < 600) ? 1 : r / 8)
+            rows.push_back(j);
+        for (const std::int64_t j : rows) {
+            const Span s = shape.row(j);
+            if (s.empty())
+                continue;
+            // The box's middle, the dot's centre, is (r, r); the pixel's
+            // farthest corner from it, at either end of the row.
+            const long double dy = std::max(std::fabs(static_cast<long double>(j - r)),
+                                            std::fabs(static_cast<long double>(j + 1 - r)));
+            for (const std::int64_t x : {s.from, s.to - 1}) {
+                const long double dx = std::max(std::fabs(static_cast<long double>(x - r)),
+                                                std::fabs(static_cast<long double>(x + 1 - r)));
+                ASSERT_LE(std::sqrt(dx * dx + dy * dy), static_cast<long double>(r) + 1) << "r " << r << " row " << j;
+            }
+        }
+        EXPECT_LE(static_cast<double>(r) + 2, dotReach(static_cast<double>(r)));
+    }
+}
