@@ -71,7 +71,11 @@ struct DotLoop {
             return n + far + 1;
         if (const std::int64_t far = loop.passOver.negativeRunAfter(n, f); far > 0)
             return n + far + 1;
-        if (loop.passOver.missRunsPay())
+        // As in the plain stretch, a run that paints nothing is looked for
+        // only after a dot that stays clear of the raster a while: where
+        // dots paint, each would cost the search a dozen failed tries.
+        if (loop.passOver.missRunsPay() &&
+            loop.passOver.clearAhead(f.x, f.y, loop.passOver.runSpeed()(f.rhoHat + kWindowRadiusReach)))
             if (const std::int64_t far = loop.passOver.missRunAfter(n, f); far > 0)
                 return n + far + 1;
     }
