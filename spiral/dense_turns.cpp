@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "disc_reach.h"
+
 namespace spiral::fast {
 
 namespace {
@@ -26,7 +28,7 @@ constexpr double kRunCost = 11;
 // and the same for y with sin. Every dot of [0, end) has |rho| < B and
 // |theta| below end's, so the reference's position at any of them is
 // within chainError of the curve's.
-DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int64_t end)
+DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int64_t end, bool missesPay)
     : d_(drawing), begin_(begin), end_(end)
 {
     const SpiralParams& p = d_.p;
@@ -52,6 +54,19 @@ DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int6
     const double speed = d_.stepBar * d_.absA * d_.stepBar * static_cast<double>(begin + end) / 2;
     const double loopCost = dots * std::min(1.0, kRunCost * speed);
     pay_ = rhoBar <= kFastRadiusLimit && chainError_ < 0.125 && turns > 4 && budget_ * kChainDotCost < loopCost;
+    // Where most dots paint nothing, the loop passes over each turn in
+    // about 4 pi runs (half a radian each), while a chain passes over its
+    // stretches outside the raster's reach at a few tries each, about
+    // log2(turns) for the turns' P chains. Where that is far fewer, the
+    // chains are tried within a budget of the loop's cost (no estimate
+    // foresees their painting dots), and the loop takes over past it.
+    const double chainTries = static_cast<double>(period_) * std::log2(turns);
+    const double loopRuns = 2 * kTwoPiDouble * turns;
+    const bool chainsMissCheaper = 4 * chainTries < loopRuns;
+    if (!pay_ && missesPay && chainsMissCheaper && rhoBar <= kFastRadiusLimit && chainError_ < 0.125 && turns > 4) {
+        misses_ = pay_ = true;
+        budget_ = loopCost / (4 * kChainDotCost);
+    }
 }
 
 bool DenseTurns::mayBeDense(const FastDrawing& d)
@@ -92,6 +107,31 @@ std::int64_t DenseTurns::runAfter(std::int64_t n, const ChainDot& dot) const
     return limit >= 1 ? static_cast<std::int64_t>(limit * (1 - kWideMargin)) : 0;
 }
 
+// The turns after dot n on its chain (t = 1 .. k) before end, with dot n,
+// whose discs all miss the raster: by runAfter's bound every x_r(n + tP)
+// lies in x + t sigma_f +- (E + t S), so over t in [0, k] in one interval
+// k sigma_f wide, and the same for y; mayPaint rules out every centre in
+// the box. The stretch doubles while it does.
+std::int64_t DenseTurns::missAfter(std::int64_t n, const ChainDot& dot) const
+{
+    const double e = dot.error + chainError_ + kDecisionSlack;
+    const double slope = slopeError_ + turnGrowth_ * dot.turnError;
+    const double sx = growth_ * dot.c, sy = growth_ * dot.s;
+    const double most = std::floor(static_cast<double>(end_ - 1 - n) / static_cast<double>(period_));
+    const SpiralParams& p = d_.p;
+    const std::int64_t R = std::abs(static_cast<std::int64_t>(p.r));
+    std::int64_t found = 0;
+    for (double k = 1; k <= most; k *= 2) {
+        const double width = e + k * slope + 1;
+        const double xlo = dot.x + std::min(0.0, k * sx) - width, xhi = dot.x + std::max(0.0, k * sx) + width;
+        const double ylo = dot.y + std::min(0.0, k * sy) - width, yhi = dot.y + std::max(0.0, k * sy) + width;
+        if (mayPaint(xlo, xhi, ylo, yhi, p.cx, p.cy, R))
+            break;
+        found = static_cast<std::int64_t>(k);
+    }
+    return found;
+}
+
 // Every dot of a chain has the turn of its first dot, within 2^-62 per
 // turn (see above), so the chain's dots cost a product each: the radius
 // fl(a fl(n D_d)) within radiusErrorFast(0), and x = fl(c rho_f).
@@ -115,6 +155,12 @@ bool DenseTurns::paint(FilteredDots& dots, DotSink& sink) const
             dot.x = dot.c * rho;
             dot.y = dot.s * rho;
             dot.error = positionErrorFast(rhoHat, dot.turnError, radiusErrorFast(0));
+            if (misses_)
+                if (const std::int64_t miss = missAfter(n, dot); miss > 0) {
+                    n += (miss + 1) * period_;
+                    j += miss + 1;
+                    continue;
+                }
             double rx, ry;
             std::int64_t run = 0;
             if (positionSettled(dot.x, dot.y, dot.error + chainError_ + kDecisionSlack, rx, ry)) {

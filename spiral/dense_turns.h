@@ -19,8 +19,10 @@ namespace spiral::fast {
 class DenseTurns {
 public:
     // For dots [begin, end), each of which raises nothing and has the loop
-    // go on after it (loop_end.h).
-    DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int64_t end);
+    // go on after it (loop_end.h). missesPay: most centres the dots may
+    // reach give a disc that misses the raster (PassOver::missRunsPay), so
+    // that a chain may pass over whole stretches of turns.
+    DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int64_t end, bool missesPay);
 
     // Whether the turns of the drawing may lie dense, before its end is
     // known: a cheap test for whether to look further.
@@ -43,6 +45,7 @@ private:
         double error, turnError;
     };
     std::int64_t runAfter(std::int64_t n, const ChainDot& dot) const;
+    std::int64_t missAfter(std::int64_t n, const ChainDot& dot) const;
 
     const FastDrawing& d_;
     std::int64_t begin_, end_;
@@ -53,6 +56,7 @@ private:
     double chainError_ = 0;      // see runAfter
     double slopeError_ = 0;      // per turn, less the turn's own
     bool pay_ = false;
+    bool misses_ = false;        // whether chains look for stretches that paint nothing
 };
 
 }  // namespace spiral::fast

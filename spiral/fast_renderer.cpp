@@ -156,7 +156,7 @@ void drawDense(DotLoop& loop, std::int64_t end)
         annulus.paint(loop.sink);
         n = std::max(n, annulus.to());
     }
-    const DenseTurns turns(loop.drawing, n, end);
+    const DenseTurns turns(loop.drawing, n, end, loop.passOver.missRunsPay());
     if (turns.pay() && turns.paint(loop.dots, loop.sink))
         n = end;
     drawOrdinary(loop, n);

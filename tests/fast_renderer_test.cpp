@@ -733,6 +733,31 @@ TEST(FastRenderer, RandomDenseTurnsDrawAsWithAListener)
     }
 }
 
+// Dense turns on canvases millions of pixels wide, with discs that reach
+// from the last turns part way into the raster (18% to 94% of it black):
+// most dots miss the raster, and the chains pass over whole stretches of
+// turns without evaluating them. The listed loop evaluates every dot.
+TEST(FastRenderer, FarDiscsFromDenseTurnsDrawAsWithAListener)
+{
+    const Case rows[] = {
+        {{"1242438", "-1", "137", "3000000", "3000000", "85", "-87", "1"}, kArchimedes, kCut},
+        {{"8284446", "-1", "-91", "20000000", "20000000", "85", "-1070", "1"}, kArchimedes, kCut},
+        {{"1243410", "-2", "251", "3000000", "3000000", "85", "-261", "1"}, kArchimedes, kCut},
+        {{"1244556", "-1", "-465", "3000000", "3000000", "85", "-454", "1"}, kArchimedes, kCut},
+        {{"1242480", "1", "-412", "3000000", "3000000", "85", "129", "1"}, kArchimedes, kCut},
+        {{"1247670", "-2", "-293", "3000000", "3000000", "85", "-634", "1"}, kArchimedes, kCut},
+    };
+    for (const Case& c : rows) {
+        SCOPED_TRACE(describe(c));
+        const Surface start = colouredRaster();
+        Outcome listed{start, {}, {}}, unlisted{start, {}, {}};
+        draw(Path::kFast, c, listed);
+        draw(Path::kFastUnlisted, c, unlisted);
+        EXPECT_EQ(listed.error, unlisted.error);
+        EXPECT_TRUE(listed.surface == unlisted.surface);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Radii that grow negative without end
 
