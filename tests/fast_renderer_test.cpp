@@ -696,6 +696,23 @@ TEST(FastRenderer, RandomParameterSetsDrawTheSame)
     std::cout << "[ dots     ] " << dots << std::endl;
 }
 
+namespace {
+
+// Whether the drawing unlisted paints what the fast loop paints when it
+// lists every dot, with the same error.
+bool drawsAsListed(const Case& c)
+{
+    SCOPED_TRACE(describe(c));
+    const Surface start = colouredRaster();
+    Outcome listed{start, {}, {}}, unlisted{start, {}, {}};
+    draw(Path::kFast, c, listed);
+    draw(Path::kFastUnlisted, c, unlisted);
+    EXPECT_EQ(listed.error, unlisted.error);
+    return listed.surface == unlisted.surface;
+}
+
+}  // namespace
+
 // Random dense Archimedes turns, 10^5 to 10^6 dots each: drawn without a
 // listener (the filled annulus and the chains) they must paint what the
 // fast loop paints when it lists every dot and so takes them in order
@@ -723,13 +740,7 @@ TEST(FastRenderer, RandomDenseTurnsDrawAsWithAListener)
                       std::to_string(w), std::to_string(h), "85", d > 0 ? "1" : "-1", std::to_string(den)},
                      kArchimedes,
                      mode};
-        SCOPED_TRACE(describe(c));
-        const Surface start = colouredRaster();
-        Outcome listed{start, {}, {}}, unlisted{start, {}, {}};
-        draw(Path::kFast, c, listed);
-        draw(Path::kFastUnlisted, c, unlisted);
-        EXPECT_EQ(listed.error, unlisted.error);
-        ASSERT_TRUE(listed.surface == unlisted.surface) << "case " << i << " of seed " << seed;
+        ASSERT_TRUE(drawsAsListed(c)) << "case " << i << " of seed " << seed;
     }
 }
 
@@ -747,15 +758,8 @@ TEST(FastRenderer, FarDiscsFromDenseTurnsDrawAsWithAListener)
         {{"1242480", "1", "-412", "3000000", "3000000", "85", "129", "1"}, kArchimedes, kCut},
         {{"1247670", "-2", "-293", "3000000", "3000000", "85", "-634", "1"}, kArchimedes, kCut},
     };
-    for (const Case& c : rows) {
-        SCOPED_TRACE(describe(c));
-        const Surface start = colouredRaster();
-        Outcome listed{start, {}, {}}, unlisted{start, {}, {}};
-        draw(Path::kFast, c, listed);
-        draw(Path::kFastUnlisted, c, unlisted);
-        EXPECT_EQ(listed.error, unlisted.error);
-        EXPECT_TRUE(listed.surface == unlisted.surface);
-    }
+    for (const Case& c : rows)
+        EXPECT_TRUE(drawsAsListed(c));
 }
 
 // ---------------------------------------------------------------------------
