@@ -67,16 +67,18 @@ bool DiscUnion::covers(std::int64_t x, std::int64_t y)
 
 // The disc centred at x paints, on its row j, the columns
 // [x + from_j - R, x + to_j - R) (rows are centred in the box). Its box
-// reaches the raster only for x and y in [-R, 500 + R), and the disc only
-// where its visible row nearest the middle, which holds every visible
-// column (ellipse_shape.h), meets the columns.
+// [x - R, x + R) reaches the raster only for x and y in (-R, 500 + R), and
+// the disc only where its visible row nearest the middle, which holds
+// every visible column (ellipse_shape.h), meets the columns.
 bool DiscUnion::reaches(std::int64_t x, std::int64_t y)
 {
-    if (x < -R_ || x >= kW + R_ || y < -R_ || y >= kH + R_)
+    if (x <= -R_ || x >= kW + R_ || y <= -R_ || y >= kH + R_)
         return false;
     prepare();
     const std::int64_t top = y - R_;
-    const RowSpan widest = span(std::clamp((2 * R_ - 1) / 2, std::max<std::int64_t>(0, -top), kH - 1 - top));
+    const std::int64_t firstVisible = std::max<std::int64_t>(0, -top);
+    const std::int64_t lastVisible = std::min(2 * R_, kH - top) - 1;
+    const RowSpan widest = span(std::clamp((2 * R_ - 1) / 2, firstVisible, lastVisible));
     return widest.from < widest.to && x + widest.to > 0 && x + widest.from < kW;
 }
 

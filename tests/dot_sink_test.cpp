@@ -130,6 +130,13 @@ TEST(DotSink, LargeDiscsCoveringTheRasterInPartPaintTheirUnion)
             if (p.x >= 0 && p.x < Surface::kWidth)  // above or below: the mirror column too
                 centres.push_back({Surface::kWidth - 1 - p.x, p.y});
         }
+        // Centres whose box just misses or just reaches the raster's edge.
+        const auto edge = static_cast<std::int32_t>(R);
+        for (const std::int32_t off : {-edge, 1 - edge, Surface::kWidth - 1 + edge, Surface::kWidth + edge})
+            for (const std::int32_t along : {0, 250, 499}) {
+                centres.push_back({off, along});
+                centres.push_back({along, off});
+            }
         const Surface expected = paintedOneByOne(centres, r);
         EXPECT_TRUE(expected == paintedBySink(centres, r)) << "r " << r << " seed " << seed;
         EXPECT_EQ(kWhite, expected.pixel(250, 250));
