@@ -53,7 +53,8 @@ DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int6
     budget_ = static_cast<double>(period_) * (1.3 * turnGrowth_ * turns + 2);
     const double speed = d_.stepBar * d_.absA * d_.stepBar * static_cast<double>(begin + end) / 2;
     const double loopCost = dots * std::min(1.0, kRunCost * speed);
-    pay_ = rhoBar <= kFastRadiusLimit && chainError_ < 0.125 && turns > 4 && budget_ * kChainDotCost < loopCost;
+    const bool chainsHold = rhoBar <= kFastRadiusLimit && chainError_ < 0.125 && turns > 4;
+    pay_ = chainsHold && budget_ * kChainDotCost < loopCost;
     // Where most dots paint nothing, the loop passes over each turn in
     // about 4 pi runs (half a radian each), while a chain passes over its
     // stretches outside the raster's reach at a few tries each, about
@@ -63,7 +64,7 @@ DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int6
     const double chainTries = static_cast<double>(period_) * std::log2(turns);
     const double loopRuns = 2 * kTwoPiDouble * turns;
     const bool chainsMissCheaper = 4 * chainTries < loopRuns;
-    if (!pay_ && missesPay && chainsMissCheaper && rhoBar <= kFastRadiusLimit && chainError_ < 0.125 && turns > 4) {
+    if (!pay_ && missesPay && chainsMissCheaper && chainsHold) {
         misses_ = pay_ = true;
         budget_ = loopCost / (4 * kChainDotCost);
     }
@@ -86,11 +87,15 @@ bool DenseTurns::mayBeDense(const FastDrawing& d)
 // x_r(n + jP) lies in x + j sigma_f +- (E + j S). While that stays
 // strictly between the half-integers around n's rounded position, for x
 // and for y, the centre does not change.
+DenseTurns::ChainBound DenseTurns::boundOf(const ChainDot& dot) const
+{
+    return {dot.error + chainError_ + kDecisionSlack, slopeError_ + turnGrowth_ * dot.turnError, growth_ * dot.c,
+            growth_ * dot.s};
+}
+
 std::int64_t DenseTurns::runAfter(std::int64_t n, const ChainDot& dot) const
 {
-    const double e = dot.error + chainError_ + kDecisionSlack;
-    const double slope = slopeError_ + turnGrowth_ * dot.turnError;
-    const double sx = growth_ * dot.c, sy = growth_ * dot.s;
+    const auto [e, slope, sx, sy] = boundOf(dot);
     const double x = nearestInteger(dot.x), y = nearestInteger(dot.y);
     const double sides[4][2] = {
         {(x + 0.5) - dot.x - e, std::max(sx, 0.0) + slope},
@@ -114,9 +119,7 @@ std::int64_t DenseTurns::runAfter(std::int64_t n, const ChainDot& dot) const
 // the box. The stretch doubles while it does.
 std::int64_t DenseTurns::missAfter(std::int64_t n, const ChainDot& dot) const
 {
-    const double e = dot.error + chainError_ + kDecisionSlack;
-    const double slope = slopeError_ + turnGrowth_ * dot.turnError;
-    const double sx = growth_ * dot.c, sy = growth_ * dot.s;
+    const auto [e, slope, sx, sy] = boundOf(dot);
     const double most = std::floor(static_cast<double>(end_ - 1 - n) / static_cast<double>(period_));
     const SpiralParams& p = d_.p;
     const std::int64_t R = std::abs(static_cast<std::int64_t>(p.r));

@@ -44,6 +44,11 @@ private:
         double c, s;  // the chain's turn
         double error, turnError;
     };
+    // With E, S as in runAfter: x_r(n + jP) in x + j sx +- (e + j slope).
+    struct ChainBound {
+        double e, slope, sx, sy;
+    };
+    ChainBound boundOf(const ChainDot& dot) const;
     std::int64_t runAfter(std::int64_t n, const ChainDot& dot) const;
     std::int64_t missAfter(std::int64_t n, const ChainDot& dot) const;
 

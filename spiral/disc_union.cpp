@@ -45,10 +45,16 @@ DiscUnion::RowSpan DiscUnion::span(std::int64_t j)
     return recent.second;
 }
 
-// The record of the row of centres y = k - R, noted as used when new.
+// The record of the row of centres y = k - R.
+DiscUnion::CentreRow& DiscUnion::rowAt(std::int64_t k)
+{
+    return tabled_ ? rows_[static_cast<std::size_t>(k)] : sparseRows_[k];
+}
+
+// The same, noted as used when new.
 DiscUnion::CentreRow& DiscUnion::centreRow(std::int64_t k)
 {
-    CentreRow& row = tabled_ ? rows_[static_cast<std::size_t>(k)] : sparseRows_[k];
+    CentreRow& row = rowAt(k);
     if (row.rightmostLeft == kNone && row.leftmostRight == kNone && row.columns < 0)
         used_.push_back(k);
     return row;
@@ -128,7 +134,7 @@ void DiscUnion::paint(Surface& surface, Color c)
     suffixStart_.assign(kH, kW);
     starts_.assign(static_cast<std::size_t>(kH * (kW + 1)), 0);
     for (const std::int64_t k : used_) {
-        const CentreRow& row = tabled_ ? rows_[static_cast<std::size_t>(k)] : sparseRows_[k];
+        const CentreRow& row = rowAt(k);
         static constexpr Columns kNoColumns{};
         const Columns& columns = row.columns < 0 ? kNoColumns : columns_[static_cast<std::size_t>(row.columns)];
         std::int64_t firstColumn = kW, lastColumn = -1;

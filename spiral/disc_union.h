@@ -59,6 +59,7 @@ private:
 
     void prepare();
     RowSpan span(std::int64_t j);
+    CentreRow& rowAt(std::int64_t k);
     CentreRow& centreRow(std::int64_t k);
     void addInterval(std::int64_t y, std::int64_t from, std::int64_t to);
 
