@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "output.h"
+
 namespace {
 
 struct Identity {
@@ -33,8 +35,10 @@ Identity identityOf(std::string name)
     struct stat st {};
     if (name.empty())
         return {};  // no file: its save fails on its own
-    if (name == "-") {
-        if (::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode))
+    if (isStandardOutput(name)) {
+        // A file or a pipe would mix two outputs; /dev/null or a terminal is
+        // no file to lose.
+        if (::fstat(STDOUT_FILENO, &st) == 0 && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
             return {st.st_dev, st.st_ino, "", true};
         return {};
     }
@@ -76,7 +80,7 @@ std::vector<std::string> withEmptyValuesKept(int argc, char** argv)
 
 bool sameFile(const std::string& a, const std::string& b)
 {
-    if (a == b && a != "-" && !a.empty())
+    if (a == b && !isStandardOutput(a) && !a.empty())
         return true;
     const Identity ia = identityOf(a);
     return ia.known && ia == identityOf(b);

@@ -11,5 +11,6 @@ std::vector<std::string> withEmptyValuesKept(int argc, char** argv);
 
 // Whether two names lead to one file: the same name, links to one file,
 // or two names of a file still to be made (through another folder's name
-// or a dangling link). A first name "-" stands for standard output.
+// or a dangling link). "-" stands for standard output, which is a file
+// of its own only where it is a regular file or a pipe.
 bool sameFile(const std::string& a, const std::string& b);

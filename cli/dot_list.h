@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "file_commit.h"
+#include "output.h"
 #include "renderer.h"
 
 class DotList : public spiral::DotListener {
@@ -26,13 +26,11 @@ public:
 private:
     void append(const char* text, std::size_t size);
     void flush();
-    void writeToStandardOutput();
 
-    std::unique_ptr<spiral::FileCommit> file_;  // null for standard output
+    // When standard output's reader goes away (`| head`), the list ends
+    // there, quietly, as a filter's output does; the picture is still saved.
+    Output out_;
     std::string buffer_;
     bool anyDot_ = false;
     bool failed_ = false;
-    // Standard output's reader went away (`| head`): the list ends there,
-    // quietly, as a filter's output does; the picture is still saved.
-    bool readerGone_ = false;
 };

@@ -8,10 +8,22 @@
 #include "arguments.h"
 #include "dot_list.h"
 #include "errors.h"
-#include "picture_file.h"
-#include "png_writer.h"
+#include "output.h"
+#include "picture_encoding.h"
+#include "picture_format.h"
 #include "renderer.h"
 #include "save_signals.h"
+
+namespace {
+
+int usageError(const std::string& message)
+{
+    std::cerr << message << "\n"
+              << "Run with --help for more information.\n";
+    return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -54,16 +66,21 @@ int main(int argc, char** argv)
                                        "header n,x,y (dot number and centre); - for standard output; "
                                        "never the picture's own file");
 
-    std::string format = "bmp";
-    app.add_option("--format", format, "bmp: 24-bit Windows BMP, as the window saves; png: the same "
-                                       "pixels as PNG")
-        ->check(CLI::IsMember({"bmp", "png"}))
-        ->capture_default_str();
+    std::string formatName;
+    std::vector<std::string> formatNames;
+    for (const spiral::PictureFormatName& f : spiral::pictureFormats())
+        formatNames.emplace_back(f.name);
+    const CLI::Option* formatOption =
+        app.add_option("--format", formatName, "bmp: 24-bit Windows BMP, as the window saves; png: the same "
+                                               "pixels as PNG; without it, PNG for a FILE ending in .png "
+                                               "(any case), else BMP")
+            ->check(CLI::IsMember(formatNames));
 
     std::string fileName;
     const CLI::Option* fileOption =
-        app.add_option("FILE", fileName, "the picture file to write (default: volutra.bmp, or "
-                                         "volutra.png with --format png)");
+        app.add_option("FILE", fileName, "the picture file to write, - for standard output (./- for a "
+                                         "file named -); default: volutra.bmp, or volutra.png with "
+                                         "--format png");
 
     app.set_version_flag("--version", "volutra-render " VOLUTRA_VERSION);
 
@@ -80,15 +97,20 @@ int main(int argc, char** argv)
         app.exit(e);  // prints the error and the help hint
         return 2;
     }
+    // The format follows the name unless --format says otherwise.
+    spiral::PictureFormat format = spiral::PictureFormat::Bmp;
+    if (formatOption->count() > 0)
+        format = *spiral::formatNamed(formatName);
+    else if (fileOption->count() > 0)
+        format = spiral::formatOfName(fileName).value_or(spiral::PictureFormat::Bmp);
     if (fileOption->count() == 0)
-        fileName = "volutra." + format;
+        fileName = std::string("volutra.") + spiral::nameOf(format);
 
     const bool listDots = app.count("--dots") > 0;
-    if (listDots && sameFile(dotsPath, fileName)) {
-        std::cerr << "--dots and FILE name the same file: " << fileName << "\n"
-                  << "Run with --help for more information.\n";
-        return 2;
-    }
+    if (listDots && isStandardOutput(dotsPath) && isStandardOutput(fileName))
+        return usageError("--dots and FILE both name standard output");
+    if (listDots && sameFile(dotsPath, fileName))
+        return usageError("--dots and FILE name the same file: " + fileName);
 
     try {
         spiral::Surface surface;
@@ -106,10 +128,10 @@ int main(int argc, char** argv)
         }
         if (dots)
             dots->finish();
-        if (format == "png")
-            spiral::saveFileBytes(spiral::encodePng(surface), fileName);
-        else
-            spiral::savePicture(surface, fileName);
+        Output picture(fileName, Output::WhenReaderLeaves::Fail);
+        const std::vector<std::uint8_t> bytes = spiral::encodePicture(surface, format);
+        picture.write(bytes.data(), bytes.size());
+        picture.commit();
     } catch (const std::exception& e) {
         std::cerr << spiral::errorBoxText(e.what()) << '\n';
         return 1;

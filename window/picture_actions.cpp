@@ -5,22 +5,36 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include "bmp_writer.h"
+#include "picture_encoding.h"
 #include "picture_file.h"
-#include "png_writer.h"
 
 namespace {
 
-const QString kPngFilter = QStringLiteral("PNG picture (*.png)");
-const QString kBmpFilter = QStringLiteral("BMP picture (*.bmp)");
+QString filterOf(const spiral::PictureFormatName& f)
+{
+    return QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(f.title), QString::fromUtf8(f.name));
+}
+
+// The dialog offers PNG first, as the format a picture is usually shared in.
+const spiral::PictureFormatName& offeredFirst()
+{
+    for (const spiral::PictureFormatName& f : spiral::pictureFormats())
+        if (f.format == PictureFormat::Png)
+            return f;
+    return spiral::pictureFormats().front();
+}
+
+const spiral::PictureFormatName& formatOfFilter(const QString& filter)
+{
+    for (const spiral::PictureFormatName& f : spiral::pictureFormats())
+        if (filterOf(f) == filter)
+            return f;
+    return offeredFirst();
+}
 
 PictureFormat formatFor(const QString& fileName, const QString& filter)
 {
-    if (fileName.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
-        return PictureFormat::Bmp;
-    if (fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-        return PictureFormat::Png;
-    return filter == kBmpFilter ? PictureFormat::Bmp : PictureFormat::Png;
+    return spiral::formatOfName(fileName.toStdString()).value_or(formatOfFilter(filter).format);
 }
 
 }  // namespace
@@ -29,11 +43,15 @@ SaveAnswer askSaveFileName(QWidget* parent)
 {
     QFileDialog dialog(parent, QStringLiteral("Save picture as"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({kPngFilter, kBmpFilter});
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    dialog.selectFile(QStringLiteral("volutra.png"));
+    QStringList filters{filterOf(offeredFirst())};
+    for (const spiral::PictureFormatName& f : spiral::pictureFormats())
+        if (&f != &offeredFirst())
+            filters << filterOf(f);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QString::fromUtf8(offeredFirst().name));
+    dialog.selectFile(QStringLiteral("volutra.") + QString::fromUtf8(offeredFirst().name));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        dialog.setDefaultSuffix(filter == kBmpFilter ? QStringLiteral("bmp") : QStringLiteral("png"));
+        dialog.setDefaultSuffix(QString::fromUtf8(formatOfFilter(filter).name));
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
@@ -48,9 +66,5 @@ void copyPicture(const QImage& image)
 
 void savePictureAs(const spiral::Surface& surface, const QString& fileName, PictureFormat format)
 {
-    const std::string name = fileName.toStdString();
-    if (format == PictureFormat::Png)
-        spiral::saveFileBytes(spiral::encodePng(surface), name);
-    else
-        spiral::saveFileBytes(spiral::encodeBmp(surface), name);
+    spiral::saveFileBytes(spiral::encodePicture(surface, format), fileName.toStdString());
 }

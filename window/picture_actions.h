@@ -10,11 +10,13 @@
 class QImage;
 class QWidget;
 
+#include "picture_format.h"
+
 namespace spiral {
 class Surface;
 }
 
-enum class PictureFormat { Png, Bmp };
+using spiral::PictureFormat;
 
 // The save dialog's answer: the name, empty when the user cancelled, and
 // the format to write.
@@ -27,8 +29,9 @@ struct SaveAnswer {
 using SaveDialog = std::function<SaveAnswer(QWidget* parent)>;
 
 // The file dialog, offering PNG and BMP. A name ending in .png or .bmp
-// (any case) is written in that format; another name in the format of the
-// chosen filter, whose suffix is added when the name has none.
+// (any case) is written in that format (the rule of formatOfName, which
+// volutra-render follows too); another name in the format of the chosen
+// filter, whose suffix is added when the name has none.
 SaveAnswer askSaveFileName(QWidget* parent);
 
 // Puts the image on the clipboard.

@@ -151,3 +151,96 @@ TEST_F(CommandLine, ExitStatusMessageAndFilesWritten)
         SetUp();
     }
 }
+
+namespace {
+
+const std::string kBmpSignature = "BM";
+const std::string kPngSignature = "\x89PNG\r\n\x1a\n";
+
+// Runs volutra-render in `folder` with standard output and error to files.
+int runIn(const fs::path& folder, const std::vector<std::string>& args, const fs::path& out, const fs::path& err)
+{
+    std::vector<std::string> argv{VOLUTRA_RENDER};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Options o;
+    o.folder = folder.string();
+    o.output = out.string();
+    o.errorOutput = err.string();
+    return wait(start(argv, o));
+}
+
+}  // namespace
+
+// The picture's format: --format where given, else the name's extension
+// in any case (.png: PNG), else BMP.
+TEST_F(CommandLine, FormatFollowsTheNameUnlessGiven)
+{
+    struct Row {
+        std::vector<std::string> args;
+        const char* file;
+        const std::string& signature;
+    };
+    const Row rows[] = {
+        {{"x.png"}, "x.png", kPngSignature},
+        {{"X.PNG"}, "X.PNG", kPngSignature},
+        {{"x.Png"}, "x.Png", kPngSignature},
+        {{"x.bmp"}, "x.bmp", kBmpSignature},
+        {{"x"}, "x", kBmpSignature},
+        {{"x.png.txt"}, "x.png.txt", kBmpSignature},
+        {{"--format", "bmp", "x.png"}, "x.png", kBmpSignature},
+        {{"--format", "png", "x.bmp"}, "x.bmp", kPngSignature},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const fs::path work = dir_ / "work";
+        EXPECT_EQ("exit 0", describe(runIn(work, row.args, dir_ / "logs/stdout", dir_ / "logs/stderr")));
+        const std::string picture = readFile((work / row.file).string());
+        EXPECT_EQ(row.signature, picture.substr(0, row.signature.size()));
+        fs::remove(work / row.file);
+    }
+}
+
+// "-" is standard output for the picture as for the list, "./-" a file
+// called "-"; the two outputs never share standard output or a file.
+TEST_F(CommandLine, DashIsStandardOutput)
+{
+    struct Row {
+        std::vector<std::string> args;
+        int exitStatus;
+        std::string standardError;  // a regular expression
+        std::string outputStarts;   // what standard output (logs/stdout) starts with
+        std::vector<std::string> changed;
+    };
+    const std::string sameFile = kSameFile;
+    const std::vector<Row> rows = {
+        {{"-"}, 0, "^$", kBmpSignature, {}},
+        {{"--format", "png", "-"}, 0, "^$", kPngSignature, {}},
+        {{"--", "-"}, 0, "^$", kBmpSignature, {}},
+        {{"./-"}, 0, "^$", "", {"-"}},
+        {{"--dots", "./-", "-"}, 0, "^$", kBmpSignature, {"-"}},
+        {{"--dots", "-", "./-"}, 0, "^$", "n,x,y\n", {"-"}},
+        {{"--dots", "-", "-"}, 2, "^--dots and FILE both name standard output\n", "", {}},
+        // Standard output is a file of its own: logs/stdout.
+        {{"--dots", "../logs/stdout", "-"}, 2, sameFile, "", {}},
+        {{"--dots", "-", "../logs/stdout"}, 2, sameFile, "", {}},
+        {{"--dots", "/dev/stdout", "-"}, 2, sameFile, "", {}},
+    };
+    for (const Row& row : rows) {
+        std::string line;
+        for (const std::string& a : row.args)
+            line += " " + a;
+        SCOPED_TRACE("volutra-render" + line);
+        const auto before = snapshot(dir_ / "work");
+        const int status = runIn(dir_ / "work", row.args, dir_ / "logs/stdout", dir_ / "logs/stderr");
+        EXPECT_EQ("exit " + std::to_string(row.exitStatus), describe(status));
+        const std::string err = readFile((dir_ / "logs/stderr").string());
+        EXPECT_TRUE(std::regex_search(err, std::regex(row.standardError))) << err;
+        const std::string out = readFile((dir_ / "logs/stdout").string());
+        EXPECT_TRUE(std::regex_search(out.substr(0, 8), std::regex("^" + literal(row.outputStarts))));
+        if (row.outputStarts == kBmpSignature)
+            EXPECT_EQ(750054u, out.size());
+        EXPECT_EQ(row.changed, changes(before, snapshot(dir_ / "work")));
+        TearDown();
+        SetUp();
+    }
+}
