@@ -13,14 +13,12 @@ constexpr std::size_t kBufferBytes = 1 << 16;
 DotList::DotList(const std::string& name) : out_(name, Output::WhenReaderLeaves::EndQuietly)
 {
     buffer_.reserve(kBufferBytes + 64);
+    buffer_.append("n,x,y\n");
 }
 
 void DotList::dots(std::int32_t firstN, std::int64_t count, spiral::Point c)
 {
-    if (!anyDot_) {
-        anyDot_ = true;
-        append("n,x,y\n", 6);
-    }
+    anyDot_ = true;
     const std::string tail = "," + std::to_string(c.x) + "," + std::to_string(c.y) + "\n";
     for (std::int64_t i = 0; i < count && !out_.readerGone(); ++i) {
         char number[24];
@@ -51,6 +49,12 @@ void DotList::flush()
 }
 
 void DotList::finish()
+{
+    flush();
+    out_.finish();
+}
+
+void DotList::keepDotsDrawn()
 {
     if (failed_ || !anyDot_) {
         out_.discard();

@@ -18,10 +18,16 @@ public:
 
     void dots(std::int32_t firstN, std::int64_t count, spiral::Point c) override;
 
-    // After the drawing, also one that failed: the rows written so far
-    // become the list. A list without a dot is not written at all, and a
-    // list whose writing failed is dropped. Raises EWriteError.
+    // After a drawing that ended as it should: every row, the header
+    // alone where there was no dot, is on disk but replaces nothing until
+    // commit(). Raises EWriteError.
     void finish();
+    void commit() { out_.commit(); }
+
+    // After a drawing that failed: the rows written so far become the list
+    // at once; a list without a dot (an error before the first) is not
+    // written at all. Raises EWriteError or EFCreateError.
+    void keepDotsDrawn();
 
 private:
     void append(const char* text, std::size_t size);

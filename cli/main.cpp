@@ -8,6 +8,8 @@
 #include "arguments.h"
 #include "dot_list.h"
 #include "errors.h"
+#include "help_text.h"
+#include "messages.h"
 #include "output.h"
 #include "picture_encoding.h"
 #include "picture_format.h"
@@ -16,6 +18,16 @@
 
 namespace {
 
+// What one run draws and where it writes.
+struct Request {
+    spiral::SpiralTexts texts;
+    int spiralType = spiral::kArchimedes;
+    int drawMode = spiral::kCut;
+    std::string fileName;
+    spiral::PictureFormat format = spiral::PictureFormat::Bmp;
+    std::optional<std::string> dotsName;
+};
+
 int usageError(const std::string& message)
 {
     std::cerr << message << "\n"
@@ -23,64 +35,68 @@ int usageError(const std::string& message)
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The choices of an option, shown where CLI11 would show TEXT.
+std::string choices(const std::vector<std::string>& names)
 {
-    spiral::setUpSaveSignals();
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "{" : ",") + name;
+    return text + "}";
+}
+
+// Reads the command line into `request`. Returns the exit status where
+// the run ends here: --help, --version, a usage error.
+std::optional<int> parse(int argc, char** argv, Request& request)
+{
     CLI::App app{"Draws a spiral of round dots into a 500 x 500 picture and saves it as a BMP or\n"
                  "PNG file. Every number is read as the window reads its entries: a 32-bit\n"
                  "integer, decimal or hexadecimal ($FF, 0xFF, xFF).",
                  "volutra-render"};
+    app.get_formatter()->column_width(kDescriptionColumn);
 
-    // Wide enough for two blanks after "--format TEXT:{bmp,png}=bmp", which
-    // help2man needs to tell an option from its description.
-    app.get_formatter()->column_width(32);
+    for (const NumberOption& o : numberOptions())
+        app.add_option(o.name, request.texts.*o.text, wrapped(o.description))
+            ->type_name("INTEGER")
+            ->capture_default_str();
 
-    spiral::SpiralTexts texts;
-    app.add_option("--dot-size", texts.dotSize, "dot diameter in pixels")->capture_default_str();
-    app.add_option("--density", texts.density, "dots per degree of turn")->capture_default_str();
-    app.add_option("--theta", texts.theta, "start angle θ0, in whole degrees")->capture_default_str();
-    app.add_option("--width", texts.width, "width of the area cleared and measured, in pixels")
-        ->capture_default_str();
-    app.add_option("--height", texts.height, "height of that area, in pixels")->capture_default_str();
-    app.add_option("--phi", texts.phi, "pitch angle φ of the Bernoulli spiral, in whole degrees "
-                                       "(0 = radial, 90 = circular)")
-        ->capture_default_str();
-    app.add_option("--scale-num", texts.scaleNum, "numerator p of the scale a = p / q")->capture_default_str();
-    app.add_option("--scale-den", texts.scaleDen, "denominator q of the scale a = p / q")->capture_default_str();
-
+    const std::vector<std::string> spirals{"bernoulli", "archimedes"};
     std::string spiralName = "archimedes";
-    app.add_option("--spiral", spiralName, "bernoulli: r = a exp(kθ), k = 1 / tan φ; archimedes: r = aθ")
-        ->check(CLI::IsMember({"bernoulli", "archimedes"}))
+    app.add_option("--spiral", spiralName, wrapped("bernoulli: r = a exp(kθ), k = 1 / tan φ; archimedes: r = aθ"))
+        ->check(CLI::IsMember(spirals).description(""))
+        ->type_name(choices(spirals))
         ->capture_default_str();
 
+    const std::vector<std::string> modes{"full", "cut"};
     std::string modeName = "cut";
-    app.add_option("--mode", modeName, "full: draw until the radius passes the half diagonal of the area; "
-                                       "cut: until it reaches the smaller half side")
-        ->check(CLI::IsMember({"full", "cut"}))
+    app.add_option("--mode", modeName, wrapped("full: draw until the radius passes the half diagonal of the area; "
+                                               "cut: until it reaches the smaller half side"))
+        ->check(CLI::IsMember(modes).description(""))
+        ->type_name(choices(modes))
         ->capture_default_str();
 
-    std::string dotsPath;
-    app.add_option("--dots", dotsPath, "also write every dot drawn, in drawing order, as CSV with the "
-                                       "header n,x,y (dot number and centre); - for standard output; "
-                                       "never the picture's own file");
+    std::string dotsName;
+    const CLI::Option* dotsOption =
+        app.add_option("--dots", dotsName, wrapped("also write every dot drawn, in drawing order, as CSV with the "
+                                                   "header n,x,y (dot number and centre); - for standard output; "
+                                                   "never the picture's own file"))
+            ->type_name("FILE");
 
     std::string formatName;
     std::vector<std::string> formatNames;
     for (const spiral::PictureFormatName& f : spiral::pictureFormats())
         formatNames.emplace_back(f.name);
     const CLI::Option* formatOption =
-        app.add_option("--format", formatName, "bmp: 24-bit Windows BMP, as the window saves; png: the same "
-                                               "pixels as PNG; without it, PNG for a FILE ending in .png "
-                                               "(any case), else BMP")
-            ->check(CLI::IsMember(formatNames));
+        app.add_option("--format", formatName, wrapped("bmp: 24-bit Windows BMP, as the window saves; png: the same "
+                                                       "pixels as PNG; without it, PNG for a FILE ending in .png "
+                                                       "(any case), else BMP"))
+            ->check(CLI::IsMember(formatNames).description(""))
+            ->type_name(choices(formatNames));
 
-    std::string fileName;
     const CLI::Option* fileOption =
-        app.add_option("FILE", fileName, "the picture file to write, - for standard output (./- for a "
-                                         "file named -); default: volutra.bmp, or volutra.png with "
-                                         "--format png");
+        app.add_option("FILE", request.fileName, wrapped("the picture file to write, - for standard output (./- "
+                                                         "for a file named -); default: volutra.bmp, or "
+                                                         "volutra.png with --format png"))
+            ->type_name("");
 
     app.set_version_flag("--version", "volutra-render " VOLUTRA_VERSION);
 
@@ -91,49 +107,77 @@ int main(int argc, char** argv)
         argp.push_back(arg.data());
     try {
         app.parse(static_cast<int>(argp.size()), argp.data());
-    } catch (const CLI::Success& e) {  // --help, --version
-        return app.exit(e);
+    } catch (const CLI::CallForHelp&) {
+        return printed(app.help()) ? 0 : 1;
+    } catch (const CLI::CallForVersion& e) {
+        return printed(e.what() + std::string("\n")) ? 0 : 1;
     } catch (const CLI::ParseError& e) {
         app.exit(e);  // prints the error and the help hint
         return 2;
     }
+    request.spiralType = spiralName == "bernoulli" ? spiral::kBernoulli : spiral::kArchimedes;
+    request.drawMode = modeName == "full" ? spiral::kFull : spiral::kCut;
+
     // The format follows the name unless --format says otherwise.
-    spiral::PictureFormat format = spiral::PictureFormat::Bmp;
     if (formatOption->count() > 0)
-        format = *spiral::formatNamed(formatName);
+        request.format = *spiral::formatNamed(formatName);
     else if (fileOption->count() > 0)
-        format = spiral::formatOfName(fileName).value_or(spiral::PictureFormat::Bmp);
+        request.format = spiral::formatOfName(request.fileName).value_or(spiral::PictureFormat::Bmp);
     if (fileOption->count() == 0)
-        fileName = std::string("volutra.") + spiral::nameOf(format);
+        request.fileName = std::string("volutra.") + spiral::nameOf(request.format);
 
-    const bool listDots = app.count("--dots") > 0;
-    if (listDots && isStandardOutput(dotsPath) && isStandardOutput(fileName))
-        return usageError("--dots and FILE both name standard output");
-    if (listDots && sameFile(dotsPath, fileName))
-        return usageError("--dots and FILE name the same file: " + fileName);
+    if (dotsOption->count() > 0) {
+        if (isStandardOutput(dotsName) && isStandardOutput(request.fileName))
+            return usageError("--dots and FILE both name standard output");
+        if (sameFile(dotsName, request.fileName))
+            return usageError("--dots and FILE name the same file: " + request.fileName);
+        request.dotsName = dotsName;
+    }
+    return std::nullopt;
+}
 
+// Draws and saves. Both outputs are made (their temporary files) before
+// the drawing, so that a name that cannot be written fails at once, and
+// neither replaces its file until both are written whole. A drawing that
+// fails keeps the dots drawn before the error in the list, and writes no
+// picture.
+void render(const Request& request)
+{
+    std::optional<DotList> dots;
+    if (request.dotsName)
+        dots.emplace(*request.dotsName);
+    Output picture(request.fileName, Output::WhenReaderLeaves::Fail);
+
+    spiral::Surface surface;
     try {
-        spiral::Surface surface;
-        std::optional<DotList> dots;
-        if (listDots)
-            dots.emplace(dotsPath);
-        const int spiralType = spiralName == "bernoulli" ? spiral::kBernoulli : spiral::kArchimedes;
-        const int drawMode = modeName == "full" ? spiral::kFull : spiral::kCut;
-        try {
-            spiral::drawSpiral(surface, texts, spiralType, drawMode, dots ? &*dots : nullptr);
-        } catch (...) {
-            if (dots)  // keeps the dots drawn before the error; the drawing's error is the one told
-                try { dots->finish(); } catch (const spiral::Exception&) {}
-            throw;
-        }
-        if (dots)
-            dots->finish();
-        Output picture(fileName, Output::WhenReaderLeaves::Fail);
-        const std::vector<std::uint8_t> bytes = spiral::encodePicture(surface, format);
-        picture.write(bytes.data(), bytes.size());
-        picture.commit();
+        spiral::drawSpiral(surface, request.texts, request.spiralType, request.drawMode, dots ? &*dots : nullptr);
+    } catch (...) {
+        if (dots)  // the drawing's error is the one told
+            try { dots->keepDotsDrawn(); } catch (const spiral::Exception&) {}
+        throw;
+    }
+    if (dots)
+        dots->finish();
+    const std::vector<std::uint8_t> bytes = spiral::encodePicture(surface, request.format);
+    picture.write(bytes.data(), bytes.size());
+    picture.finish();
+    if (dots)
+        dots->commit();
+    picture.commit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    spiral::setUpSaveSignals();
+    try {
+        Request request;
+        if (const std::optional<int> status = parse(argc, argv, request))
+            return *status;
+        render(request);
     } catch (const std::exception& e) {
-        std::cerr << spiral::errorBoxText(e.what()) << '\n';
+        std::cerr << commandLineMessage(e) << '\n';
         return 1;
     }
     return 0;

@@ -41,7 +41,13 @@ void Output::write(const void* data, std::size_t size)
     if (error == EPIPE && whenReaderLeaves_ == WhenReaderLeaves::EndQuietly)
         readerGone_ = true;
     else if (error != 0)
-        throw spiral::EWriteError();
+        throw spiral::EWriteError(error);
+}
+
+void Output::finish()
+{
+    if (file_)
+        file_->finish();
 }
 
 void Output::commit()

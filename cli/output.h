@@ -31,6 +31,9 @@ public:
 
     // Raises EWriteError when fewer bytes than asked get through.
     void write(const void* data, std::size_t size);
+    // The bytes written are on disk, whole, but replace nothing yet.
+    // Raises EWriteError.
+    void finish();
     // The bytes written become the file's content (standard output has them
     // already). Raises EWriteError or EFCreateError.
     void commit();

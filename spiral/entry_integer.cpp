@@ -74,11 +74,11 @@ std::optional<std::int32_t> tryEntryInteger(std::string_view text)
     return decimal(body);
 }
 
-std::int32_t entryInteger(std::string_view text)
+std::int32_t entryInteger(std::string_view text, std::optional<Entry> entry)
 {
     if (const auto value = tryEntryInteger(text))
         return *value;
-    throw EConvertError(std::string(text));
+    throw EConvertError(std::string(text), entry);
 }
 
 }  // namespace spiral

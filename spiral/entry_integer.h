@@ -14,12 +14,15 @@
 #include <optional>
 #include <string_view>
 
+#include "errors.h"
+
 namespace spiral {
 
 // The value, or nothing when the text is not an integer.
 std::optional<std::int32_t> tryEntryInteger(std::string_view text);
 
-// The value; raises EConvertError when the text is not an integer.
-std::int32_t entryInteger(std::string_view text);
+// The value; raises EConvertError when the text is not an integer, naming
+// the entry where one is given.
+std::int32_t entryInteger(std::string_view text, std::optional<Entry> entry = std::nullopt);
 
 }  // namespace spiral

@@ -3,6 +3,7 @@
 // errorBoxText().
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -11,21 +12,36 @@ namespace spiral {
 // Base of every error the program reports to the user.
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message)
-        : std::runtime_error(message), message_(message) {}
+    explicit Exception(const std::string& message, int cause = 0)
+        : std::runtime_error(message), message_(message), cause_(cause) {}
 
     // The whole message. what() ends at the first NUL character, which an
     // entry's text may hold.
     const std::string& message() const { return message_; }
 
+    // The system's reason for a file error (an errno value), or 0. The
+    // command line tells it after the message; the error box shows the
+    // message alone.
+    int cause() const { return cause_; }
+
 private:
     std::string message_;
+    int cause_;
 };
+
+// The entries of the draw command, in the order it converts their texts.
+enum class Entry { DotSize, Density, Theta, Width, Height, Phi, ScaleNum, ScaleDen };
 
 // An entry's text is not an integer.
 class EConvertError : public Exception {
 public:
-    explicit EConvertError(const std::string& text);
+    explicit EConvertError(const std::string& text, std::optional<Entry> entry = std::nullopt);
+
+    // The entry that held the text, where the draw command converted it.
+    std::optional<Entry> entry() const { return entry_; }
+
+private:
+    std::optional<Entry> entry_;
 };
 
 // A real division by zero.
@@ -49,13 +65,13 @@ public:
 // The picture file cannot be created.
 class EFCreateError : public Exception {
 public:
-    explicit EFCreateError(const std::string& fileName);
+    explicit EFCreateError(const std::string& fileName, int cause = 0);
 };
 
 // Fewer bytes than asked reached the picture file.
 class EWriteError : public Exception {
 public:
-    EWriteError();
+    explicit EWriteError(int cause = 0);
 };
 
 // The spiral would never end, or would need more dots than the dot
@@ -64,6 +80,9 @@ class ESpiralLimit : public Exception {
 public:
     using Exception::Exception;
 };
+
+// What the command line says when the system has no memory left.
+std::string outOfMemoryMessage();
 
 // The two messages of ESpiralLimit: the radius never reaches the loop's
 // bound, or reaches it only after more dots than the counter holds.

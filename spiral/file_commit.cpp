@@ -49,9 +49,10 @@ bool waitForRoom(int fd)
     return ready > 0;
 }
 
-// Writes every byte; false when the system takes fewer than asked (a full
-// disk, a file-size limit, a reader gone) or a pipe stalls.
-bool writeAll(int fd, const char* data, std::size_t size)
+// Writes every byte; raises EWriteError, with the system's reason where it
+// gives one, when it takes fewer than asked (a full disk, a file-size
+// limit, a reader gone) or a pipe stalls.
+void writeAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -62,12 +63,11 @@ bool writeAll(int fd, const char* data, std::size_t size)
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (!waitForRoom(fd))
-                return false;
+                throw EWriteError();  // stalled: no reason the system could give
         } else {
-            return false;
+            throw EWriteError(n < 0 ? errno : EIO);
         }
     }
-    return true;
 }
 
 // In a sticky folder (/tmp) only the owner of a file or of the folder may
@@ -110,8 +110,12 @@ void FileCommit::open()
 {
     // No file has a NUL in its name; the system would take the name only up
     // to it and write to another file. A name ending in a slash is a folder.
-    if (name_.empty() || name_.back() == '/' || name_.find('\0') != std::string::npos)
-        throw EFCreateError(name_);
+    if (name_.empty())
+        throw EFCreateError(name_, ENOENT);
+    if (name_.back() == '/')
+        throw EFCreateError(name_, EISDIR);
+    if (name_.find('\0') != std::string::npos)
+        throw EFCreateError(name_, EINVAL);
 
     // Opened as create-always opens it: the kernel decides whether a link
     // may be followed (fs.protected_symlinks) and whether we may write.
@@ -119,17 +123,17 @@ void FileCommit::open()
     if (fd < 0 && errno == ENOENT && isLink(name_)) {
         fd = createLinkTarget();
         if (fd < 0)
-            throw EFCreateError(name_);  // never replace the link itself
+            throw EFCreateError(name_, errno);  // never replace the link itself
     }
     if (fd >= 0) {
         openExisting(fd);
         return;
     }
     if (errno != ENOENT)
-        throw EFCreateError(name_);  // no access, a folder, a pipe without reader
+        throw EFCreateError(name_, errno);  // no access, a folder, a pipe without reader
     finalPath_ = name_;
     if (!makeTemporaryFile(folderOf(name_)))
-        throw EFCreateError(name_);
+        throw EFCreateError(name_, errno);
     ::fchmod(temp_, newFileMode());
 }
 
@@ -154,7 +158,7 @@ void FileCommit::openExisting(int fd)
     target_ = fd;
     exists_ = true;
     if (::fstat(fd, &targetStat_) != 0)
-        throw EFCreateError(name_);
+        throw EFCreateError(name_, errno);
     // Devices and pipes have nothing to keep safe; a file with several
     // names would lose all but one of them to a renaming.
     if (!S_ISREG(targetStat_.st_mode) || targetStat_.st_nlink > 1) {
@@ -167,7 +171,7 @@ void FileCommit::openExisting(int fd)
         // it leads to, and only if that is still the file we opened.
         char* real = ::realpath(name_.c_str(), nullptr);
         if (!real)
-            throw EFCreateError(name_);
+            throw EFCreateError(name_, errno);
         finalPath_ = real;
         std::free(real);
         struct stat there {};
@@ -187,7 +191,7 @@ void FileCommit::openExisting(int fd)
         inPlace_ = true;
         return;
     }
-    throw EFCreateError(name_);
+    throw EFCreateError(name_, errno);
 }
 
 bool FileCommit::makeTemporaryFile(const std::string& folder)
@@ -211,15 +215,28 @@ bool FileCommit::makeTemporaryFile(const std::string& folder)
 
 void FileCommit::write(const void* data, std::size_t size)
 {
-    if (done_ || !writeAll(inPlace_ ? target_ : temp_, static_cast<const char*>(data), size))
+    if (done_ || finished_)
         throw EWriteError();
+    writeAll(inPlace_ ? target_ : temp_, static_cast<const char*>(data), size);
     written_ += size;
+}
+
+void FileCommit::finish()
+{
+    if (done_)
+        throw EWriteError();
+    if (finished_)
+        return;
+    if (inPlace_)
+        finishInPlace();
+    else
+        finishTemporaryFile();
+    finished_ = true;
 }
 
 void FileCommit::commit()
 {
-    if (done_)
-        throw EWriteError();
+    finish();
     if (inPlace_)
         commitInPlace();
     else
@@ -227,33 +244,43 @@ void FileCommit::commit()
     done_ = true;
 }
 
-void FileCommit::commitInPlace()
+// Written from the start: the old tail is cut off.
+void FileCommit::finishInPlace()
 {
-    bool ok = true;
-    if (S_ISREG(targetStat_.st_mode))  // written from the start: cut off the old tail
-        ok = ::ftruncate(target_, static_cast<off_t>(written_)) == 0 && ::fsync(target_) == 0;
-    ok = ::close(target_) == 0 && ok;
-    target_ = -1;
-    if (!ok)
-        throw EWriteError();
-    createdOnSignal_.release();
+    if (!S_ISREG(targetStat_.st_mode))
+        return;
+    if (::ftruncate(target_, static_cast<off_t>(written_)) != 0 || ::fsync(target_) != 0)
+        throw EWriteError(errno);
 }
 
-void FileCommit::commitByRenaming()
+void FileCommit::finishTemporaryFile()
 {
     if (exists_) {
         keepOwnerAndGroup(temp_, targetStat_);
         ::fchmod(temp_, targetStat_.st_mode & 07777);  // after fchown, which may clear set-id bits
     }
-    const bool flushed = ::fsync(temp_) == 0;
-    const bool closed = ::close(temp_) == 0;
+    const int flushed = ::fsync(temp_) == 0 ? 0 : errno;
+    const int closed = ::close(temp_) == 0 ? 0 : errno;
     temp_ = -1;
-    if (!flushed || !closed)
-        throw EWriteError();
+    if (flushed != 0 || closed != 0)
+        throw EWriteError(flushed != 0 ? flushed : closed);
+}
+
+void FileCommit::commitInPlace()
+{
+    const bool closed = ::close(target_) == 0;
+    target_ = -1;
+    if (!closed)
+        throw EWriteError(errno);
+    createdOnSignal_.release();
+}
+
+void FileCommit::commitByRenaming()
+{
     {
         SignalsHeld held;  // renamed and unregistered together
         if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0)
-            throw EFCreateError(name_);
+            throw EFCreateError(name_, errno);
         tempOnSignal_.release();
         createdOnSignal_.release();
         tempPath_.clear();

@@ -41,6 +41,10 @@ public:
     FileCommit& operator=(const FileCommit&) = delete;
 
     void write(const void* data, std::size_t size);
+    // Puts the written bytes on disk, whole, without yet replacing the
+    // target, so that several files can all be ready before any is
+    // committed. commit() does it where it was not called.
+    void finish();
     // Makes the written bytes the file's content. Once only.
     void commit();
 
@@ -51,6 +55,8 @@ private:
     void openExisting(int fd);
     int createLinkTarget();
     bool makeTemporaryFile(const std::string& folder);
+    void finishInPlace();
+    void finishTemporaryFile();
     void commitInPlace();
     void commitByRenaming();
     void discard();
@@ -71,6 +77,7 @@ private:
     RemovedOnSignal tempOnSignal_;
 
     std::uint64_t written_ = 0;
+    bool finished_ = false;
     bool done_ = false;
 };
 

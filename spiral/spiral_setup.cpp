@@ -89,11 +89,11 @@ SpiralParams prepareDrawing(Surface& surface, const SpiralTexts& texts, int spir
     SpiralParams p;
     p.spiralType = spiralType;
     p.drawMode = drawMode;
-    p.r = low32(roundChecked(divChecked(entryInteger(texts.dotSize), 2)));
-    p.d = entryInteger(texts.density);
-    p.theta0 = radians(entryInteger(texts.theta));
-    p.W = entryInteger(texts.width);
-    p.H = entryInteger(texts.height);
+    p.r = low32(roundChecked(divChecked(entryInteger(texts.dotSize, Entry::DotSize), 2)));
+    p.d = entryInteger(texts.density, Entry::Density);
+    p.theta0 = radians(entryInteger(texts.theta, Entry::Theta));
+    p.W = entryInteger(texts.width, Entry::Width);
+    p.H = entryInteger(texts.height, Entry::Height);
     refuseEndlessLoop(texts, p);
 
     surface.setPenColor(kWhite);
@@ -101,12 +101,12 @@ SpiralParams prepareDrawing(Surface& surface, const SpiralTexts& texts, int spir
     surface.Rectangle(0, 0, p.W, p.H);
     surface.setPenColor(kBlack);
 
-    const std::int32_t phi = entryInteger(texts.phi);
+    const std::int32_t phi = entryInteger(texts.phi, Entry::Phi);
     p.cx = p.W / 2;
     p.cy = p.H / 2;
     p.k = pitchFactor(phi);
-    const std::int32_t num = entryInteger(texts.scaleNum);
-    const std::int32_t den = entryInteger(texts.scaleDen);
+    const std::int32_t num = entryInteger(texts.scaleNum, Entry::ScaleNum);
+    const std::int32_t den = entryInteger(texts.scaleDen, Entry::ScaleDen);
     p.a = scale(num, den);
 
     surface.setBrushColor(kBlack);

@@ -16,6 +16,7 @@ TEST(ErrorKinds, CarryTheirMessages)
     EXPECT_EQ(expected::cannotCreate("c:\\volutra.bmp"), spiral::EFCreateError("c:\\volutra.bmp").what());
     EXPECT_EQ(expected::cannotCreate(""), spiral::EFCreateError("").what());  // empty name
     EXPECT_EQ(expected::kWriteError, spiral::EWriteError().what());
+    EXPECT_EQ(expected::kOutOfMemory, spiral::outOfMemoryMessage());
     EXPECT_EQ(expected::kNeverReachesTheEdge, spiral::neverReachesTheEdgeMessage());
     EXPECT_EQ(expected::kTooManyDots, spiral::tooManyDotsMessage());
 }

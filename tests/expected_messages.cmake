@@ -18,6 +18,8 @@ set(MESSAGE_INVALID_OP "不正な浮動小数点数演算命令")
 set(MESSAGE_OVERFLOW "浮動小数点数のオーバーフロー")
 set(MESSAGE_CANNOT_CREATE "ファイル <name> を作成できません")
 set(MESSAGE_WRITE_ERROR "ストリームへの書き込みエラー")
+# volutra-render's own, where the system has no memory left.
+set(MESSAGE_OUT_OF_MEMORY "Out of memory.")
 # The two refusals before a drawing starts.
 set(MESSAGE_NEVER_REACHES_THE_EDGE "The spiral never reaches the edge of the canvas with these settings.")
 set(MESSAGE_TOO_MANY_DOTS
@@ -63,7 +65,7 @@ endfunction()
 # Makes expected_messages.h in the build tree and an interface library,
 # `target`, that puts it on a target's include path.
 function(expected_messages_header target)
-  foreach(name ZERO_DIVIDE INVALID_OP OVERFLOW WRITE_ERROR NEVER_REACHES_THE_EDGE TOO_MANY_DOTS)
+  foreach(name ZERO_DIVIDE INVALID_OP OVERFLOW WRITE_ERROR OUT_OF_MEMORY NEVER_REACHES_THE_EDGE TOO_MANY_DOTS)
     cxx_string_literal(CXX_${name} "${MESSAGE_${name}}")
   endforeach()
   cxx_message_parts(CXX_NOT_AN_INTEGER "${MESSAGE_NOT_AN_INTEGER}" "<text>")

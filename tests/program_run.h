@@ -27,8 +27,9 @@ struct Options {
     int outputFd = -1;              // or to this descriptor (a pipe)
     std::string errorOutput;        // standard error to this file, if set
     std::optional<rlim_t> fileSizeLimit;
+    std::optional<rlim_t> addressSpaceLimit;  // bytes, as `ulimit -v` in KiB
     bool traced = false;            // stopped by ptrace at its first fsync
-    std::vector<std::string> environment;
+    std::vector<std::string> environment;  // NAME=value, over the test's own
 };
 
 struct Child {
@@ -44,11 +45,11 @@ inline Child start(const std::vector<std::string>& argv, const Options& o)
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        env.push_back(*e);
+    std::vector<char*> env;  // the first of two equal names counts
     for (const std::string& e : o.environment)
         env.push_back(const_cast<char*>(e.c_str()));
+    for (char** e = environ; *e; ++e)
+        env.push_back(*e);
     env.push_back(nullptr);
 
     std::fflush(nullptr);
@@ -71,6 +72,10 @@ inline Child start(const std::vector<std::string>& argv, const Options& o)
     if (o.fileSizeLimit) {
         const rlimit limit{*o.fileSizeLimit, *o.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (o.addressSpaceLimit) {
+        const rlimit limit{*o.addressSpaceLimit, *o.addressSpaceLimit};
+        ::setrlimit(RLIMIT_AS, &limit);
     }
     if (o.traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
         ::_exit(125);

@@ -65,6 +65,22 @@ std::string only(const std::string& line)
 
 const char* const kSameFile = "^--dots and FILE name the same file";
 
+// A bad text as the command line reports it: the option that held it, the
+// message whole.
+std::string notAnInteger(const std::string& option, const std::string& text)
+{
+    return only("volutra-render: " + option + ": " + expected::notAnInteger(text) + ".");
+}
+
+// A file error as the command line reports it: the message, then the
+// system's reason, in English (the runs below are in the C.UTF-8 locale).
+std::string cannotCreate(const std::string& name, const std::string& reason)
+{
+    return only(expected::cannotCreate(name) + ". (" + reason + ")");
+}
+
+const std::vector<std::string> kEnglish = {"LC_ALL=C.UTF-8"};
+
 class CommandLine : public testing::Test {
 protected:
     void SetUp() override
@@ -87,32 +103,39 @@ protected:
 
 TEST_F(CommandLine, ExitStatusMessageAndFilesWritten)
 {
-    const std::string kNotAnInteger = only(expected::notAnInteger("") + ".");
-    const std::string kNoEmptyName = only(expected::cannotCreate("") + ".");
+    const std::string kNoEmptyName = cannotCreate("", "No such file or directory");
     const std::vector<CommandCase> cases = {
         // An empty value is the empty text, never the next argument.
-        {{"--theta=", "out.bmp"}, 1, kNotAnInteger, {}},
-        {{"--theta=", "--width=300", "out.bmp"}, 1, kNotAnInteger, {}},
-        {{"--dot-size=", "out.bmp"}, 1, kNotAnInteger, {}},
-        {{"--density=", "out.bmp"}, 1, kNotAnInteger, {}},
-        {{"--width=", "out.bmp"}, 1, kNotAnInteger, {}},
-        {{"--height=", "out.bmp"}, 1, kNotAnInteger, {}},
-        {{"--phi=", "--spiral", "bernoulli", "out.bmp"}, 1, kNotAnInteger, {}},
-        {{"--scale-num=", "out.bmp"}, 1, kNotAnInteger, {}},
-        {{"--scale-den=", "out.bmp"}, 1, kNotAnInteger, {}},
+        {{"--theta=", "out.bmp"}, 1, notAnInteger("--theta", ""), {}},
+        {{"--theta=", "--width=300", "out.bmp"}, 1, notAnInteger("--theta", ""), {}},
+        {{"--dot-size=", "out.bmp"}, 1, notAnInteger("--dot-size", ""), {}},
+        {{"--density=", "out.bmp"}, 1, notAnInteger("--density", ""), {}},
+        {{"--width=", "out.bmp"}, 1, notAnInteger("--width", ""), {}},
+        {{"--height=", "out.bmp"}, 1, notAnInteger("--height", ""), {}},
+        {{"--phi=", "--spiral", "bernoulli", "out.bmp"}, 1, notAnInteger("--phi", ""), {}},
+        {{"--scale-num=", "out.bmp"}, 1, notAnInteger("--scale-num", ""), {}},
+        {{"--scale-den=", "out.bmp"}, 1, notAnInteger("--scale-den", ""), {}},
+        // Of two bad texts, the one the drawing converts first.
+        {{"--scale-den", "q", "--density", "d", "out.bmp"}, 1, notAnInteger("--density", "d"), {}},
+        {{"--phi", "p", "out.bmp"}, 1, notAnInteger("--phi", "p"), {}},  // converted for Archimedes's too
         {{"--dots=", "out.bmp"}, 1, kNoEmptyName, {}},
         {{"--dots=", "--theta", "10"}, 1, kNoEmptyName, {}},
         {{"--spiral=", "out.bmp"}, 2, "not in \\{bernoulli,archimedes\\}", {}},
         {{"--mode=", "out.bmp"}, 2, "not in \\{full,cut\\}", {}},
         {{"--", "--theta="}, 0, "^$", {"--theta="}},  // after "--", a file name like any
         // The dot list destroys nothing.
-        {{"--dots", "keep.csv", "--density", "abc", "out.bmp"}, 1, only(expected::notAnInteger("abc") + "."),
-         {}},
+        {{"--dots", "keep.csv", "--density", "abc", "out.bmp"}, 1, notAnInteger("--density", "abc"), {}},
         {{"--dots", "new.csv", "--density=-2", "out.bmp"}, 1, only(expected::kNeverReachesTheEdge), {}},
         {{"--dots", "-", "--density=-2", "out.bmp"}, 1, only(expected::kNeverReachesTheEdge), {}},
         {{"--dots", "keep.csv", "--spiral", "bernoulli", "--scale-num", "-8", "out.bmp"}, 1,
          only(expected::kInvalidOp + "."), {"keep.csv"}},  // the dots before the error
         {{"--dots", "keep.csv", "out.bmp"}, 0, "^$", {"hard.bmp", "keep.csv", "out.bmp"}},
+        // Both outputs are made before the drawing (the drawing's own error
+        // would come later), and neither is replaced unless both are whole.
+        {{"--dots", "keep.csv", "--spiral", "bernoulli", "--scale-num", "-8", "sub/missing/p.bmp"}, 1,
+         cannotCreate("sub/missing/p.bmp", "No such file or directory"), {}},
+        {{"--dots", "keep.csv", "/dev/full"}, 1, only(expected::kWriteError + ". (No space left on device)"), {}},
+        {{"--dots", "/dev/full", "out.bmp"}, 1, only(expected::kWriteError + ". (No space left on device)"), {}},
         {{"--dots", "sub/new.csv", "new.bmp"}, 0, "^$", {"new.bmp", "sub/new.csv"}},
         // One file for both is a usage error, whatever the names.
         {{"--dots", "out.bmp", "--density", "0", "out.bmp"}, 2, kSameFile, {}},
@@ -137,6 +160,7 @@ TEST_F(CommandLine, ExitStatusMessageAndFilesWritten)
         o.folder = (dir_ / "work").string();
         o.output = (dir_ / "logs/stdout").string();
         o.errorOutput = log;
+        o.environment = kEnglish;
         const int status = wait(start(argv, o));
         EXPECT_EQ("exit " + std::to_string(c.exitStatus), describe(status));
         const std::string err = readFile(log);
@@ -144,7 +168,7 @@ TEST_F(CommandLine, ExitStatusMessageAndFilesWritten)
         const auto after = snapshot(dir_ / "work");
         EXPECT_EQ(c.changed, changes(before, after));
         if (after.contains("keep.csv") && after.at("keep.csv") != "old list") {
-            EXPECT_TRUE(after.at("keep.csv").starts_with("n,x,y\n0,")) << after.at("keep.csv").substr(0, 40);
+            EXPECT_TRUE(after.at("keep.csv").starts_with("n,x,y\n")) << after.at("keep.csv").substr(0, 40);
         }
         // Back to the start for the next row.
         TearDown();
@@ -166,10 +190,38 @@ int runIn(const fs::path& folder, const std::vector<std::string>& args, const fs
     o.folder = folder.string();
     o.output = out.string();
     o.errorOutput = err.string();
+    o.environment = kEnglish;
     return wait(start(argv, o));
 }
 
 }  // namespace
+
+// A drawing that ends as it should without a single dot still writes
+// every output: the list its header alone, the picture whole.
+TEST_F(CommandLine, DrawingWithoutDotsWritesEveryOutput)
+{
+    struct Row {
+        std::vector<std::string> args;
+        const char* list;  // in work, or "-" for standard output
+        const char* picture;
+        const std::string& signature;
+    };
+    const Row rows[] = {
+        {{"--width", "0", "--dots", "keep.csv", "out.bmp"}, "keep.csv", "out.bmp", kBmpSignature},
+        {{"--width=-8", "--height", "3", "--dots", "keep.csv", "new.png"}, "keep.csv", "new.png", kPngSignature},
+        {{"--height", "0", "--dots", "-", "out.bmp"}, "-", "out.bmp", kBmpSignature},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args[1]);
+        EXPECT_EQ("exit 0", describe(runIn(dir_ / "work", row.args, dir_ / "logs/stdout", dir_ / "logs/stderr")));
+        const fs::path list = std::string(row.list) == "-" ? dir_ / "logs/stdout" : dir_ / "work" / row.list;
+        EXPECT_EQ("n,x,y\n", readFile(list.string()));
+        const std::string picture = readFile((dir_ / "work" / row.picture).string());
+        EXPECT_EQ(row.signature, picture.substr(0, row.signature.size()));
+        TearDown();
+        SetUp();
+    }
+}
 
 // The picture's format: --format where given, else the name's extension
 // in any case (.png: PNG), else BMP.
@@ -237,8 +289,9 @@ TEST_F(CommandLine, DashIsStandardOutput)
         EXPECT_TRUE(std::regex_search(err, std::regex(row.standardError))) << err;
         const std::string out = readFile((dir_ / "logs/stdout").string());
         EXPECT_TRUE(std::regex_search(out.substr(0, 8), std::regex("^" + literal(row.outputStarts))));
-        if (row.outputStarts == kBmpSignature)
+        if (row.outputStarts == kBmpSignature) {
             EXPECT_EQ(750054u, out.size());
+        }
         EXPECT_EQ(row.changed, changes(before, snapshot(dir_ / "work")));
         TearDown();
         SetUp();

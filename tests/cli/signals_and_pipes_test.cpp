@@ -37,6 +37,7 @@ protected:
         Options o;
         o.folder = (dir_ / "work").string();
         o.errorOutput = (dir_ / "logs/stderr").string();
+        o.environment = {"LC_ALL=C.UTF-8"};  // the system's reasons in English
         if (o.output.empty() && o.outputFd < 0)
             o.output = (dir_ / "logs/stdout").string();
         return o;
@@ -69,7 +70,7 @@ TEST_F(SignalsAndPipes, FileSizeLimitIsAWriteErrorNotADeath)
         o.fileSizeLimit = 4096;  // as `ulimit -f 4`
         const int status = wait(start(args, o));
         EXPECT_EQ("exit 1", describe(status));
-        EXPECT_EQ(expected::kWriteError + ".\n", standardError());
+        EXPECT_EQ(expected::kWriteError + ". (File too large)\n", standardError());
         EXPECT_EQ(kOld, work("out.bmp"));
         EXPECT_EQ(kOld, work("keep.csv"));
         EXPECT_EQ(std::vector<std::string>{}, temporaryFiles());
@@ -83,12 +84,14 @@ TEST_F(SignalsAndPipes, SignalDuringTheSaveRemovesTheTemporaryFile)
     struct Row {
         int sig;
         std::vector<std::string> args;
+        std::size_t temporaryFiles;  // at the first fsync
     };
     const Row rows[] = {
-        {SIGTERM, render({"out.bmp"})},
-        {SIGINT, render({"out.bmp"})},
-        {SIGHUP, render({"out.bmp"})},
-        {SIGTERM, render({"--dots", "keep.csv", "out.bmp"})},  // while the dot list is flushed
+        {SIGTERM, render({"out.bmp"}), 1},
+        {SIGINT, render({"out.bmp"}), 1},
+        {SIGHUP, render({"out.bmp"}), 1},
+        // While the dot list is flushed; the picture's is made before the drawing.
+        {SIGTERM, render({"--dots", "keep.csv", "out.bmp"}), 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::strsignal(row.sig));
@@ -99,7 +102,7 @@ TEST_F(SignalsAndPipes, SignalDuringTheSaveRemovesTheTemporaryFile)
             wait(child);
             GTEST_SKIP() << "cannot stop the program at its fsync (ptrace not allowed here)";
         }
-        EXPECT_EQ(1u, temporaryFiles().size()) << "stopped mid-save";
+        EXPECT_EQ(row.temporaryFiles, temporaryFiles().size()) << "stopped mid-save";
         signalAndRelease(child, row.sig);
         const int status = wait(child);
         EXPECT_EQ(std::string("killed by ") + ::strsignal(row.sig), describe(status));
@@ -110,7 +113,7 @@ TEST_F(SignalsAndPipes, SignalDuringTheSaveRemovesTheTemporaryFile)
 }
 
 // The reader has the pipe open and never reads: the save gives up after a
-// few seconds without progress.
+// few seconds without progress (no reason from the system to add).
 TEST_F(SignalsAndPipes, PipeNobodyReadsIsAWriteErrorAfterAWhile)
 {
     const fs::path fifo = dir_ / "work/pipe.bmp";
@@ -142,7 +145,7 @@ TEST_F(SignalsAndPipes, PictureReaderLeavingEarlyIsAWriteError)
     const Child child = start(render({"pipe.bmp"}), options());
     readSomeThenLeave(reader);
     EXPECT_EQ("exit 1", describe(wait(child)));
-    EXPECT_EQ(expected::kWriteError + ".\n", standardError());
+    EXPECT_EQ(expected::kWriteError + ". (Broken pipe)\n", standardError());
 }
 
 // `volutra-render --dots - out.bmp | head`: the list ends where its reader
