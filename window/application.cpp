@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include <QDir>
+#include <QIcon>
 #include <QScopeGuard>
 #include <QWindow>
 #include <exception>
@@ -8,9 +10,29 @@
 #include "errorbox.h"
 #include "errors.h"
 
+namespace {
+
+// The icon theme's "volutra" where a desktop has the icons installed, else
+// the same drawings built into the program, one folder a size (window/
+// CMakeLists.txt draws them).
+QIcon programIcon()
+{
+    QIcon own;
+    const QDir sizes(QStringLiteral(":/icons"));
+    for (const QString& size : sizes.entryList(QDir::Dirs))
+        own.addFile(sizes.filePath(size + QStringLiteral("/volutra.png")));
+    return QIcon::fromTheme(QStringLiteral("volutra"), own);
+}
+
+}  // namespace
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // The window's class on X (WM_CLASS) is the application's name: the
+    // desktop entry's StartupWMClass, whatever the program file is called.
+    setApplicationName(QStringLiteral("volutra"));
     setDesktopFileName(QStringLiteral("volutra"));
+    setWindowIcon(programIcon());
     closeWhenExposed_ = arguments().contains(QStringLiteral("--close-when-exposed"));
 }
 

@@ -36,3 +36,16 @@ std::optional<int> answerInfoOption(int argc, char** argv)
     }
     return std::nullopt;
 }
+
+std::optional<int> refuseUnknownOptions(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--close-when-exposed") == 0)
+            continue;
+        const bool option = argv[i][0] == '-' && argv[i][1] != '\0';
+        std::fprintf(stderr, "volutra: %s '%s'\nTry 'volutra --help' for more information.\n",
+                     option ? "unrecognized option" : "unexpected argument", argv[i]);
+        return 2;
+    }
+    return std::nullopt;
+}

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QWindow>
 #include <iterator>
 #include <limits>
@@ -20,6 +21,7 @@
 #include "pushbutton.h"
 #include "radiogroup.h"
 #include "renderer.h"
+#include "screen_fit.h"
 #include "surfaceview.h"
 
 namespace {
@@ -38,7 +40,9 @@ QString fromDefault(std::string spiral::SpiralTexts::*field)
 // starts with that client area, so it is right where no frame is reported
 // (offscreen, an X server without a window manager); where the window system
 // reports its frame, fitFrame() then sizes the client area so that the frame
-// comes out at 729 x 706.
+// comes out at 729 x 706. On a screen too small for that, the frame (or,
+// without one, the client area) is moved onto the screen's available area,
+// and shrunk only where it is larger than that area.
 constexpr int kOuterWidth = 729;
 constexpr int kOuterHeight = 706;
 constexpr int kClientWidth = 721;
@@ -273,6 +277,13 @@ void TForm1::showEvent(QShowEvent* event)
     // Tab has been pressed, and forgets that whenever the window is shown.
     setAttribute(Qt::WA_KeyboardFocusChange);
     fitFrame();
+    if (!frameFitted_ && !clientFitted_) {
+        // No frame yet, perhaps never: the client area is all there is.
+        clientFitted_ = true;
+        const QRect place = fittedInto(geometry(), screen()->availableGeometry());
+        resize(place.size());
+        move(place.topLeft());
+    }
 }
 
 void TForm1::moveEvent(QMoveEvent* event)
@@ -292,6 +303,8 @@ void TForm1::fitFrame()
     if (frame.isNull())
         return;
     frameFitted_ = true;
-    resize(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
-    move(kFramePosition);
+    const QRect outer = fittedInto(QRect(kFramePosition, QSize(kOuterWidth, kOuterHeight)),
+                                   screen()->availableGeometry());
+    resize(outer.size().shrunkBy(frame));
+    move(outer.topLeft());
 }

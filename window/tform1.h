@@ -79,5 +79,6 @@ protected:
 private:
     void fitFrame();
 
+    bool clientFitted_ = false;  // the client area, on the screen before any frame is known
     bool frameFitted_ = false;
 };

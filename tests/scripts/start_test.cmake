@@ -53,3 +53,29 @@ foreach(display "DISPLAY=:99;--unset=WAYLAND_DISPLAY" "WAYLAND_DISPLAY=wayland-0
     message(FATAL_ERROR "scripts/start with ${display} wrote a picture")
   endif()
 endforeach()
+
+# A display that is named but cannot be reached: the window says so in one
+# line and exits 1, and the default spiral is drawn instead.
+if(EXISTS ${BUILD}/window/volutra)
+  foreach(display "DISPLAY=:7391;--unset=WAYLAND_DISPLAY" "WAYLAND_DISPLAY=volutra-nowhere;--unset=DISPLAY")
+    set(dir ${OUT}/unreachable-display)
+    expect_start(${dir} ${BUILD}
+      "^No display could be reached[^\n]*\nWrote the default spiral to ${dir}/volutra\\.bmp\n$"
+      ${display} --unset=QT_QPA_PLATFORM --unset=XDG_SESSION_TYPE)
+    file(SHA256 ${dir}/volutra.bmp written)
+    if(NOT written STREQUAL reference)
+      message(FATAL_ERROR "${dir}/volutra.bmp is not the default spiral")
+    endif()
+  endforeach()
+endif()
+
+# The window's other exit codes pass through, and draw nothing.
+file(WRITE ${fake}/window/volutra "#!/bin/sh\nexit 2\n")
+set(dir ${OUT}/usage-error)
+file(REMOVE_RECURSE ${dir})
+file(MAKE_DIRECTORY ${dir})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env DISPLAY=:99 ${START} ${fake} --bogus
+  WORKING_DIRECTORY ${dir} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 2 OR EXISTS ${dir}/volutra.bmp)
+  message(FATAL_ERROR "scripts/start with a window that exits 2: exit ${rc}\n${out}${err}")
+endif()
