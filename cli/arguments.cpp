@@ -1,9 +1,9 @@
 #include "arguments.h"
 
-#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_place.h"
 #include "output.h"
 
 namespace {
@@ -16,21 +16,7 @@ struct Identity {
     bool operator==(const Identity&) const = default;
 };
 
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string leafOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-Identity identityOf(std::string name)
+Identity identityOf(const std::string& name)
 {
     struct stat st {};
     if (name.empty())
@@ -44,23 +30,16 @@ Identity identityOf(std::string name)
     }
     if (::stat(name.c_str(), &st) == 0)
         return {st.st_dev, st.st_ino, "", true};
-    // Not there yet: a dangling link names the file it would make.
-    for (int hops = 0; hops < 40 && ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++hops) {
-        char target[PATH_MAX];
-        const ssize_t n = ::readlink(name.c_str(), target, sizeof target - 1);
-        if (n <= 0)
-            return {};
-        const std::string to(target, static_cast<std::size_t>(n));
-        name = to.front() == '/' ? to : folderOf(name) + "/" + to;
-    }
-    if (::stat(folderOf(name).c_str(), &st) != 0)
+    // Not there yet: its place, as the save finds it (a dangling link names
+    // the file it would make).
+    spiral::FilePlace place;
+    if (spiral::findPlace(name, place) != 0 || ::fstat(place.folder.get(), &st) != 0)
         return {};
-    return {st.st_dev, st.st_ino, leafOf(name), true};
+    return {st.st_dev, st.st_ino, place.leaf, true};
 }
 
 constexpr NumberOption kNumberOptions[] = {
-    {spiral::Entry::DotSize, "--dot-size", &spiral::SpiralTexts::dotSize,
-     "dot diameter in pixels"},
+    {spiral::Entry::DotSize, "--dot-size", &spiral::SpiralTexts::dotSize, "dot diameter in pixels"},
     {spiral::Entry::Density, "--density", &spiral::SpiralTexts::density, "dots per degree of turn"},
     {spiral::Entry::Theta, "--theta", &spiral::SpiralTexts::theta, "start angle θ0, in whole degrees"},
     {spiral::Entry::Width, "--width", &spiral::SpiralTexts::width,

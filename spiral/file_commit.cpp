@@ -1,13 +1,14 @@
 #include "file_commit.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/random.h>
+#include <time.h>
 #include <unistd.h>
-#include <vector>
 
 #include "errors.h"
+#include "file_attributes.h"
 
 namespace spiral {
 
@@ -16,27 +17,6 @@ namespace {
 // Not blocking, so that opening a pipe nobody reads fails at once instead
 // of hanging, and writing to a pipe nobody empties can time out.
 constexpr int kOpenFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool isLink(const std::string& name)
-{
-    struct stat st {};
-    return ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-mode_t newFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
 
 // Waits for room in a pipe; false after kStallSeconds without any.
 bool waitForRoom(int fd)
@@ -72,20 +52,42 @@ void writeAll(int fd, const char* data, std::size_t size)
 
 // In a sticky folder (/tmp) only the owner of a file or of the folder may
 // replace it: anyone else who may write it gets it written in place.
-bool stickyFolderKeepsOthersFiles(const std::string& folder, const struct stat& file)
+bool stickyFolderKeepsOthersFiles(int folder, const struct stat& file)
 {
     struct stat st {};
     const uid_t me = ::geteuid();
-    return ::stat(folder.c_str(), &st) == 0 && (st.st_mode & S_ISVTX) && me != 0 && file.st_uid != me &&
-           st.st_uid != me;
+    return ::fstat(folder, &st) == 0 && (st.st_mode & S_ISVTX) && me != 0 && file.st_uid != me && st.st_uid != me;
 }
 
-// Root may give the file to its old owner; others only to a group of
-// theirs. Where the system refuses, the file stays the saver's.
-void keepOwnerAndGroup(int fd, const struct stat& old)
+// Whether `file` is mounted over its name in `folder` (a bind-mounted
+// file), where renaming gives EBUSY.
+bool mountedOver(int file, int folder)
 {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    struct statx f {}, d {};
+    if (::statx(file, "", AT_EMPTY_PATH, STATX_MNT_ID, &f) != 0 ||
+        ::statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &d) != 0)
+        return false;
+    if (f.stx_mask & d.stx_mask & STATX_MNT_ID)
+        return f.stx_mnt_id != d.stx_mnt_id;
+    return f.stx_dev_major != d.stx_dev_major || f.stx_dev_minor != d.stx_dev_minor;
+}
+
+// Six letters or digits for a temporary file's name, as mkstemp makes.
+std::string randomSuffix()
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[6];
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^ ::getpid();
+        for (unsigned char& b : bytes)
+            b = static_cast<unsigned char>(mix >>= 8);
+    }
+    std::string suffix;
+    for (const unsigned char b : bytes)
+        suffix += kLetters[b % (sizeof kLetters - 1)];
+    return suffix;
 }
 
 }  // namespace
@@ -119,105 +121,91 @@ void FileCommit::open()
 
     // Opened as create-always opens it: the kernel decides whether a link
     // may be followed (fs.protected_symlinks) and whether we may write.
-    int fd = ::open(name_.c_str(), kOpenFlags);
-    if (fd < 0 && errno == ENOENT && isLink(name_)) {
-        fd = createLinkTarget();
-        if (fd < 0)
-            throw EFCreateError(name_, errno);  // never replace the link itself
-    }
-    if (fd >= 0) {
-        openExisting(fd);
+    target_.reset(::open(name_.c_str(), kOpenFlags));
+    if (!target_ && errno != ENOENT)
+        throw EFCreateError(name_, errno);  // no access, a folder, a pipe without reader
+    const int placeError = findPlace(name_, place_);
+    if (target_) {
+        if (::fstat(target_.get(), &targetStat_) != 0)
+            throw EFCreateError(name_, errno);
+        inPlace_ = placeError != 0 || !replaceableByRenaming();
         return;
     }
-    if (errno != ENOENT)
-        throw EFCreateError(name_, errno);  // no access, a folder, a pipe without reader
-    finalPath_ = name_;
-    if (!makeTemporaryFile(folderOf(name_)))
-        throw EFCreateError(name_, errno);
-    ::fchmod(temp_, newFileMode());
+    // No file yet: a new name, or a dangling link, whose target then
+    // appears at the commit, as the temporary file's new name.
+    if (placeError != 0)
+        throw EFCreateError(name_, placeError);
+    if (const int error = makeTemporaryFile(0666); error != 0)
+        throw EFCreateError(name_, error);
 }
 
-// A dangling link: create-always makes the file it points to and keeps the
-// link, so we do too, and remove that file again if the save fails.
-int FileCommit::createLinkTarget()
+// Whether the opened target can be replaced by a temporary file with all
+// it has; makes that file where it can.
+bool FileCommit::replaceableByRenaming()
 {
-    SignalsHeld held;
-    const int fd = ::open(name_.c_str(), kOpenFlags | O_CREAT, 0666);
-    if (fd < 0)
-        return fd;
-    if (char* real = ::realpath(name_.c_str(), nullptr)) {
-        createdPath_ = real;
-        std::free(real);
-        createdOnSignal_.set(createdPath_.c_str());
-    }
-    return fd;
-}
-
-void FileCommit::openExisting(int fd)
-{
-    target_ = fd;
-    exists_ = true;
-    if (::fstat(fd, &targetStat_) != 0)
-        throw EFCreateError(name_, errno);
     // Devices and pipes have nothing to keep safe; a file with several
     // names would lose all but one of them to a renaming.
-    if (!S_ISREG(targetStat_.st_mode) || targetStat_.st_nlink > 1) {
-        inPlace_ = true;
-        return;
-    }
-    finalPath_ = name_;
-    if (isLink(name_)) {
-        // The kernel let us follow the link; the renaming replaces the file
-        // it leads to, and only if that is still the file we opened.
-        char* real = ::realpath(name_.c_str(), nullptr);
-        if (!real)
-            throw EFCreateError(name_, errno);
-        finalPath_ = real;
-        std::free(real);
-        struct stat there {};
-        if (::stat(finalPath_.c_str(), &there) != 0 || there.st_dev != targetStat_.st_dev ||
-            there.st_ino != targetStat_.st_ino)
-            throw EFCreateError(name_);
-    }
-    if (stickyFolderKeepsOthersFiles(folderOf(finalPath_), targetStat_)) {
-        inPlace_ = true;
-        return;
-    }
-    if (makeTemporaryFile(folderOf(finalPath_)))
-        return;
+    if (!S_ISREG(targetStat_.st_mode) || targetStat_.st_nlink > 1)
+        return false;
+    // The place must still hold the file opened (a link may have changed),
+    // and not as a mount of its own.
+    struct stat there {};
+    if (::fstatat(place_.folder.get(), place_.leaf.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+        there.st_dev != targetStat_.st_dev || there.st_ino != targetStat_.st_ino ||
+        mountedOver(target_.get(), place_.folder.get()))
+        return false;
+    if (stickyFolderKeepsOthersFiles(place_.folder.get(), targetStat_))
+        return false;
+    const int error = makeTemporaryFile(0600);
     // The folder takes no new file but the picture takes writes: write it
     // in place, as create-always would.
-    if (errno == EACCES || errno == EPERM) {
-        inPlace_ = true;
-        return;
-    }
-    throw EFCreateError(name_, errno);
+    if (error == EACCES || error == EPERM)
+        return false;
+    if (error != 0)
+        throw EFCreateError(name_, error);
+    if (takeAttributes(temp_.get(), target_.get(), targetStat_))
+        return true;
+    // Who may read or write it would change: in place, as a careful editor
+    // does.
+    removeTemporaryFile();
+    return false;
 }
 
-bool FileCommit::makeTemporaryFile(const std::string& folder)
+// Returns 0, or the errno of the failure.
+int FileCommit::makeTemporaryFile(mode_t mode)
 {
-    const std::string pattern = folder + "/.volutra-XXXXXX";
-    std::vector<char> path(pattern.begin(), pattern.end());
-    path.push_back('\0');
-    int error = 0;
-    {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string leaf = ".volutra-" + randomSuffix();
         SignalsHeld held;  // no signal between the making and the registering
-        temp_ = ::mkostemp(path.data(), O_CLOEXEC);
-        error = errno;
-        if (temp_ >= 0) {
-            tempPath_ = path.data();
-            tempOnSignal_.set(tempPath_.c_str());
-        }
+        const int fd = ::openat(place_.folder.get(), leaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return errno;
+        temp_.reset(fd);
+        tempLeaf_ = leaf;
+        tempOnSignal_.set(place_.folder.get(), tempLeaf_.c_str());
+        return 0;
     }
-    errno = error;  // for the caller, which tells a refusal from other failures
-    return temp_ >= 0;
+    return EEXIST;
+}
+
+void FileCommit::removeTemporaryFile()
+{
+    temp_.reset();
+    if (tempLeaf_.empty())
+        return;
+    SignalsHeld held;  // removed and unregistered together
+    ::unlinkat(place_.folder.get(), tempLeaf_.c_str(), 0);
+    tempOnSignal_.release();
+    tempLeaf_.clear();
 }
 
 void FileCommit::write(const void* data, std::size_t size)
 {
     if (done_ || finished_)
         throw EWriteError();
-    writeAll(inPlace_ ? target_ : temp_, static_cast<const char*>(data), size);
+    writeAll(inPlace_ ? target_.get() : temp_.get(), static_cast<const char*>(data), size);
     written_ += size;
 }
 
@@ -249,70 +237,45 @@ void FileCommit::finishInPlace()
 {
     if (!S_ISREG(targetStat_.st_mode))
         return;
-    if (::ftruncate(target_, static_cast<off_t>(written_)) != 0 || ::fsync(target_) != 0)
+    if (::ftruncate(target_.get(), static_cast<off_t>(written_)) != 0 || ::fsync(target_.get()) != 0)
         throw EWriteError(errno);
 }
 
 void FileCommit::finishTemporaryFile()
 {
-    if (exists_) {
-        keepOwnerAndGroup(temp_, targetStat_);
-        ::fchmod(temp_, targetStat_.st_mode & 07777);  // after fchown, which may clear set-id bits
-    }
-    const int flushed = ::fsync(temp_) == 0 ? 0 : errno;
-    const int closed = ::close(temp_) == 0 ? 0 : errno;
-    temp_ = -1;
+    const int flushed = ::fsync(temp_.get()) == 0 ? 0 : errno;
+    const int closed = temp_.close();
     if (flushed != 0 || closed != 0)
         throw EWriteError(flushed != 0 ? flushed : closed);
 }
 
 void FileCommit::commitInPlace()
 {
-    const bool closed = ::close(target_) == 0;
-    target_ = -1;
-    if (!closed)
-        throw EWriteError(errno);
-    createdOnSignal_.release();
+    if (const int error = target_.close(); error != 0)
+        throw EWriteError(error);
 }
 
 void FileCommit::commitByRenaming()
 {
+    const int folder = place_.folder.get();
     {
         SignalsHeld held;  // renamed and unregistered together
-        if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0)
+        if (::renameat(folder, tempLeaf_.c_str(), folder, place_.leaf.c_str()) != 0)
             throw EFCreateError(name_, errno);
         tempOnSignal_.release();
-        createdOnSignal_.release();
-        tempPath_.clear();
-        createdPath_.clear();
+        tempLeaf_.clear();
     }
     // Makes the renaming itself durable; some file systems cannot.
-    const int folder = ::open(folderOf(finalPath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    if (target_ >= 0)
-        ::close(target_);
-    target_ = -1;
+    Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable)
+        ::fsync(readable.get());
+    target_.reset();
 }
 
 void FileCommit::discard()
 {
-    if (target_ >= 0)
-        ::close(target_);
-    if (temp_ >= 0)
-        ::close(temp_);
-    target_ = temp_ = -1;
-    SignalsHeld held;
-    if (!tempPath_.empty())
-        ::unlink(tempPath_.c_str());
-    if (!createdPath_.empty())
-        ::unlink(createdPath_.c_str());
-    tempOnSignal_.release();
-    createdOnSignal_.release();
-    tempPath_.clear();
-    createdPath_.clear();
+    target_.reset();
+    removeTemporaryFile();
     done_ = true;
 }
 

@@ -1,25 +1,35 @@
 // One file written commit-or-nothing, as the save command writes it.
 //
-// The bytes go to a temporary file ".volutra-XXXXXX" in the target's
-// folder, which replaces the target only at commit(), once every byte is
-// written and flushed, and then takes the replaced file's owner, group and
-// mode where the system lets it. Until then the target is untouched; a
-// FileCommit destroyed without commit() removes its temporary file, and so
-// do SIGINT, SIGTERM and SIGHUP (save_signals.h).
+// The bytes go to a temporary file ".volutra-XXXXXX" beside the file the
+// name stands for, which replaces it only at commit(), once every byte is
+// written and flushed. The temporary file has the replaced file's owner,
+// group, mode and extended attributes (POSIX ACLs included) from the
+// start; a new file gets what open(name, O_CREAT, 0666) would give it (the
+// umask, or the folder's default ACL). Until the commit the target is
+// untouched, and a dangling link's target does not exist; a FileCommit
+// destroyed without commit() removes its temporary file, and so do the
+// signals of save_signals.h. Nothing else it made is ever left behind.
 //
-// The name is opened the way create-always opens it (links followed where
-// the kernel allows it), and some targets are written in place instead,
-// from the first byte and cut to length at commit():
+// Everything is done relative to the folder held open (openat,
+// renameat), so a name the kernel can open works in a current folder of
+// any depth. The name is opened the way create-always opens it (links
+// followed where the kernel allows it), and some targets are written in
+// place instead, from the first byte and cut to length at commit():
 // - a device, a pipe or anything else that is not a regular file;
 // - a picture with more than one name (hard links), so every name shows
 //   the new picture;
+// - a picture mounted over its name (a bind-mounted file), which no
+//   renaming can replace;
+// - a picture whose owner, group, ACL or other attributes the user cannot
+//   give a new file, so that a save never changes who may read or write it;
 // - a picture the user may write in a folder where no temporary file can
 //   be made, or, in a sticky folder such as /tmp, another user's picture,
 //   which only its owner may replace.
 // A pipe that takes no byte for kStallSeconds fails with EWriteError.
 //
 // Raises EFCreateError (with the name as given) when the file cannot be
-// opened or created, EWriteError when fewer bytes than asked reach it.
+// opened or created, EWriteError when fewer bytes than asked reach it;
+// each carries the system's reason where there is one.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +37,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "file_place.h"
 #include "save_signals.h"
 
 namespace spiral {
@@ -52,28 +63,23 @@ public:
 
 private:
     void open();
-    void openExisting(int fd);
-    int createLinkTarget();
-    bool makeTemporaryFile(const std::string& folder);
+    bool replaceableByRenaming();
+    int makeTemporaryFile(mode_t mode);
+    void removeTemporaryFile();
     void finishInPlace();
     void finishTemporaryFile();
     void commitInPlace();
     void commitByRenaming();
     void discard();
 
-    std::string name_;        // as given, for the error messages
-    std::string finalPath_;   // what the temporary file is renamed to
-    int target_ = -1;         // the existing target, opened for writing
+    std::string name_;  // as given, for the error messages
+    FilePlace place_;   // where the file is, or is to be made
+    Descriptor target_;  // the existing target, opened for writing
     struct stat targetStat_ {};
-    bool exists_ = false;
     bool inPlace_ = false;
 
-    // Made by us (a dangling link's target): removed again on discard.
-    std::string createdPath_;
-    RemovedOnSignal createdOnSignal_;
-
-    int temp_ = -1;
-    std::string tempPath_;
+    Descriptor temp_;
+    std::string tempLeaf_;  // its name in place_.folder
     RemovedOnSignal tempOnSignal_;
 
     std::uint64_t written_ = 0;

@@ -11,13 +11,13 @@ namespace {
 
 const int kCleaningSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// A picture's and a dot list's temporary files, and the file a dangling
-// link's target became for each, with room to spare.
+// A picture's and a dot list's temporary files, with room to spare.
 constexpr int kSlots = 8;
 
 struct Slot {
     volatile std::sig_atomic_t used;
-    char path[PATH_MAX];  // the system refuses any longer path
+    int folder;
+    char leaf[NAME_MAX + 1];  // the system refuses any longer name
 };
 Slot slots[kSlots];
 
@@ -30,12 +30,12 @@ sigset_t cleaningSet()
     return set;
 }
 
-// Only async-signal-safe calls: unlink, signal, raise.
+// Only async-signal-safe calls: unlinkat, signal, raise.
 extern "C" void removeFilesAndDie(int sig)
 {
     for (Slot& slot : slots)
         if (slot.used)
-            ::unlink(slot.path);
+            ::unlinkat(slot.folder, slot.leaf, 0);
     ::signal(sig, SIG_DFL);
     ::raise(sig);  // delivered, with its default action, once this returns
 }
@@ -68,17 +68,18 @@ SignalsHeld::~SignalsHeld()
     ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
-void RemovedOnSignal::set(const char* path)
+void RemovedOnSignal::set(int folder, const char* leaf)
 {
     release();
-    const std::size_t length = std::strlen(path);
-    if (length >= PATH_MAX)
+    const std::size_t length = std::strlen(leaf);
+    if (length > NAME_MAX)
         return;
     SignalsHeld held;  // in case the caller forgot
     for (int i = 0; i < kSlots; ++i) {
         if (slots[i].used)
             continue;
-        std::memcpy(slots[i].path, path, length + 1);
+        slots[i].folder = folder;
+        std::memcpy(slots[i].leaf, leaf, length + 1);
         slots[i].used = 1;  // signals are held: the handler sees path and flag together
         slot_ = i;
         return;

@@ -31,9 +31,11 @@ private:
     sigset_t before_;
 };
 
-// Registers a file for removal by the signal handler until released. The path is copied into a buffer set aside at start, so the
-// handler touches no heap. Registering fails quietly when every slot is
-// taken or the path is longer than any path the system accepts.
+// Registers a file for removal by the signal handler until released: its
+// name in a folder held open, so that a folder of any depth will do. The
+// name is copied into a buffer set aside at start, so the handler touches
+// no heap. Registering fails quietly when every slot is taken or the name
+// is longer than any name the system accepts.
 class RemovedOnSignal {
 public:
     RemovedOnSignal() = default;
@@ -41,8 +43,9 @@ public:
     RemovedOnSignal(const RemovedOnSignal&) = delete;
     RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
 
-    // Call with the signals held (SignalsHeld) from before the file exists.
-    void set(const char* path);
+    // Call with the signals held (SignalsHeld) from before the file exists;
+    // `folder` stays open until release().
+    void set(int folder, const char* leaf);
     // The handler no longer removes the file (renamed or removed: call with
     // the signals held around both).
     void release();

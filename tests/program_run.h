@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
 #include <sys/wait.h>
@@ -23,6 +24,8 @@ namespace program_run {
 
 struct Options {
     std::string folder = ".";       // the child's current folder
+    std::vector<std::string> deeper;  // then down these, one by one (too deep for one path)
+    std::optional<mode_t> umask;
     std::string output;             // standard output to this file, if set
     int outputFd = -1;              // or to this descriptor (a pipe)
     std::string errorOutput;        // standard error to this file, if set
@@ -63,6 +66,11 @@ inline Child start(const std::vector<std::string>& argv, const Options& o)
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if (::chdir(o.folder.c_str()) != 0)
         ::_exit(126);
+    for (const std::string& part : o.deeper)
+        if (::chdir(part.c_str()) != 0)
+            ::_exit(126);
+    if (o.umask)
+        ::umask(*o.umask);
     if (!o.output.empty())
         ::dup2(::open(o.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
     if (o.outputFd >= 0)

@@ -164,3 +164,32 @@ TEST_F(SignalsAndPipes, DotListReaderLeavingEarlyEndsTheListQuietly)
     EXPECT_EQ("", standardError());
     EXPECT_EQ(750054u, work("out.bmp").size());
 }
+
+// Through a dangling link, the file it names appears only when the picture
+// is committed: held at its fsync the program has made nothing there, and
+// a file another save puts there meanwhile survives a signal (the program
+// never takes it for its own).
+TEST_F(SignalsAndPipes, DanglingLinkTargetAppearsOnlyAtTheCommit)
+{
+    fs::create_symlink("made.bmp", dir_ / "work/link.bmp");
+    for (const int sig : {0, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        fs::remove(dir_ / "work/made.bmp");
+        Options o = options();
+        o.traced = true;
+        const Child child = start(render({"link.bmp"}), o);
+        if (!stopAtFirstFsync(child)) {
+            wait(child);
+            GTEST_SKIP() << "cannot stop the program at its fsync (ptrace not allowed here)";
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "work/made.bmp")) << "made before the commit";
+        if (sig != 0)
+            std::ofstream(dir_ / "work/made.bmp") << "another save's picture";
+        signalAndRelease(child, sig);
+        const int status = wait(child);
+        EXPECT_EQ(sig == 0 ? "exit 0" : std::string("killed by ") + ::strsignal(sig), describe(status));
+        EXPECT_EQ(sig == 0 ? 750054u : 22u, work("made.bmp").size());
+        EXPECT_TRUE(fs::is_symlink(dir_ / "work/link.bmp"));
+        EXPECT_EQ(std::vector<std::string>{}, temporaryFiles());
+    }
+}
