@@ -9,7 +9,12 @@ namespace spiral {
 
 namespace {
 
-const int kCleaningSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process and that can be
+// caught, but for the faults a program raises itself (SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, which leave nothing safe to do)
+// and SIGPIPE and SIGXFSZ, which a save turns into write errors.
+const int kCleaningSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+                                SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,  SIGSTKFLT};
 
 // A picture's and a dot list's temporary files, with room to spare.
 constexpr int kSlots = 8;

@@ -4,10 +4,14 @@
 // - SIGXFSZ and SIGPIPE are ignored, so a file-size limit or a reader that
 //   goes away makes a write fail (EWriteError) instead of killing the
 //   program with its temporary file left behind;
-// - SIGINT, SIGTERM and SIGHUP (unless they were ignored at start, as under
-//   nohup) first remove the temporary files of any save in progress, then
-//   end the program as the signal's default action would, with its usual
-//   exit status. SIGKILL cannot be caught: it leaves them behind.
+// - every other signal that ends a process and can be caught: SIGINT,
+//   SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+//   SIGXCPU (a CPU-time limit), SIGPOLL, SIGPWR and SIGSTKFLT (unless it was
+//   ignored at start, as under nohup) first removes the temporary files of
+//   any save in progress, then ends the program as the signal's default
+//   action would, with its usual exit status (and a core dump for SIGQUIT
+//   and SIGXCPU where the limits allow one). SIGKILL cannot be caught: it
+//   leaves them behind.
 #pragma once
 
 #include <csignal>
@@ -17,7 +21,7 @@ namespace spiral {
 
 void setUpSaveSignals();
 
-// Holds SIGINT, SIGTERM and SIGHUP back on this thread for its lifetime, so
+// Holds those signals back on this thread for its lifetime, so
 // that a file changes hands (created, renamed) and its registration below
 // follows, with no signal in between. A held signal arrives on release.
 class SignalsHeld {

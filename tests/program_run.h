@@ -32,6 +32,7 @@ struct Options {
     std::optional<rlim_t> fileSizeLimit;
     std::optional<rlim_t> addressSpaceLimit;  // bytes, as `ulimit -v` in KiB
     bool traced = false;            // stopped by ptrace at its first fsync
+    std::vector<int> ignored;       // signals ignored from the start, as under nohup
     std::vector<std::string> environment;  // NAME=value, over the test's own
 };
 
@@ -39,9 +40,10 @@ struct Child {
     pid_t pid = -1;
 };
 
-// Starts `argv` (argv[0] is the program's path). Each signal the saving
-// cleans up after gets its default action first, whatever the test runner
-// set, and so do SIGPIPE and SIGXFSZ: the program must set them itself.
+// Starts `argv` (argv[0] is the program's path). Every signal gets its
+// default action first, whatever the test runner set (the program must
+// set what it needs itself), but for those `ignored`; no signal writes a
+// core file.
 inline Child start(const std::vector<std::string>& argv, const Options& o)
 {
     std::vector<char*> args;
@@ -59,8 +61,12 @@ inline Child start(const std::vector<std::string>& argv, const Options& o)
     const pid_t pid = ::fork();
     if (pid != 0)
         return {pid};
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
-        ::signal(sig, SIG_DFL);
+    for (int sig = 1; sig < NSIG; ++sig)
+        ::signal(sig, SIG_DFL);  // refused for SIGKILL and SIGSTOP, as they always have it
+    for (int sig : o.ignored)
+        ::signal(sig, SIG_IGN);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -169,8 +169,9 @@ inline void checkSaveCases(const fs::path& root, const std::vector<SaveCase>& ca
             return saveOutcome(name);
         });
         EXPECT_EQ(expectedOutcome(c.outcome, name), outcome);
-        if (c.written != Written::NotAtAll)
+        if (c.written != Written::NotAtAll) {
             EXPECT_EQ(c.written == Written::InPlace, inodeBefore == inode(dir / c.after[0].name)) << "in place?";
+        }
         for (const Expect& e : c.after)
             checkName(dir, e, before[e.name]);
         EXPECT_EQ(std::vector<std::string>{}, strayFiles(dir));

@@ -77,26 +77,34 @@ TEST_F(SignalsAndPipes, FileSizeLimitIsAWriteErrorNotADeath)
     }
 }
 
-// Stopped while it flushes its temporary file, the program gets the signal
-// and must remove that file before it dies of it.
-TEST_F(SignalsAndPipes, SignalDuringTheSaveRemovesTheTemporaryFile)
+// Stopped while it flushes the dot list, with the picture's temporary file
+// made too, the program gets the signal and must remove both files before
+// it dies of it, as that signal kills (a core-dumping one too: its status
+// still names it). A signal ignored from the start (nohup) stays ignored.
+TEST_F(SignalsAndPipes, SignalDuringTheSaveRemovesTheTemporaryFiles)
 {
     struct Row {
         int sig;
-        std::vector<std::string> args;
-        std::size_t temporaryFiles;  // at the first fsync
+        bool ignoredAtStart = false;
+        std::vector<std::string> args = render({"--dots", "keep.csv", "out.bmp"});
+        std::size_t temporaryFiles = 2;  // at the first fsync
     };
     const Row rows[] = {
-        {SIGTERM, render({"out.bmp"}), 1},
-        {SIGINT, render({"out.bmp"}), 1},
-        {SIGHUP, render({"out.bmp"}), 1},
-        // While the dot list is flushed; the picture's is made before the drawing.
-        {SIGTERM, render({"--dots", "keep.csv", "out.bmp"}), 2},
+        {.sig = SIGINT},  {.sig = SIGTERM}, {.sig = SIGHUP},    {.sig = SIGQUIT}, {.sig = SIGUSR1},
+        {.sig = SIGUSR2}, {.sig = SIGALRM}, {.sig = SIGVTALRM}, {.sig = SIGPROF}, {.sig = SIGXCPU},
+        {.sig = SIGPOLL}, {.sig = SIGPWR},  {.sig = SIGSTKFLT},
+        {.sig = SIGTERM, .args = render({"out.bmp"}), .temporaryFiles = 1},
+        {.sig = SIGHUP, .ignoredAtStart = true},
+        {.sig = SIGQUIT, .ignoredAtStart = true},
+        {.sig = SIGUSR1, .ignoredAtStart = true},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(::strsignal(row.sig));
+        SCOPED_TRACE(std::string(::strsignal(row.sig)) + (row.ignoredAtStart ? ", ignored at start" : ""));
+        SetUp();
         Options o = options();
         o.traced = true;
+        if (row.ignoredAtStart)
+            o.ignored = {row.sig};
         const Child child = start(row.args, o);
         if (!stopAtFirstFsync(child)) {
             wait(child);
@@ -105,10 +113,15 @@ TEST_F(SignalsAndPipes, SignalDuringTheSaveRemovesTheTemporaryFile)
         EXPECT_EQ(row.temporaryFiles, temporaryFiles().size()) << "stopped mid-save";
         signalAndRelease(child, row.sig);
         const int status = wait(child);
+        EXPECT_EQ(std::vector<std::string>{}, temporaryFiles());
+        if (row.ignoredAtStart) {
+            EXPECT_EQ("exit 0", describe(status));
+            EXPECT_EQ(750054u, work("out.bmp").size());
+            continue;
+        }
         EXPECT_EQ(std::string("killed by ") + ::strsignal(row.sig), describe(status));
         EXPECT_EQ(kOld, work("out.bmp"));
         EXPECT_EQ(kOld, work("keep.csv"));
-        EXPECT_EQ(std::vector<std::string>{}, temporaryFiles());
     }
 }
 
