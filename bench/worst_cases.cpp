@@ -1,6 +1,6 @@
 // Draws every input of the given folders (or files) once, as the window draws (no
 // dot list), and prints the slowest few with their processor time. The
-// inputs are fuzz_draw's (fuzz/draw_input.h): by default the seed corpus,
+// inputs are fuzz_draw's (tests/support/drawing_case.h): by default the seed corpus,
 // which keeps every drawing that was once found slow.
 //
 //   volutra_worst_cases [--top N] [FOLDER|FILE...]
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "draw_input.h"
+#include "drawing_case.h"
 #include "errors.h"
 #include "renderer.h"
 
@@ -37,14 +37,14 @@ std::optional<Timed> drawOnce(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::optional<fuzzinput::DrawInput> input = fuzzinput::decodeDrawInput(bytes);
+    const std::optional<spiral::testing_support::DrawingCase> input = spiral::testing_support::fromFuzzInput(bytes);
     if (!input)
         return std::nullopt;
     spiral::Surface surface;
     std::string outcome = "returned";
     const double start = processorSeconds();
     try {
-        spiral::drawSpiral(surface, input->texts, input->spiralType, input->drawMode);
+        spiral::drawSpiral(surface, input->texts(), input->spiralType, input->drawMode);
     } catch (const spiral::Exception& e) {
         outcome = e.what();
     }

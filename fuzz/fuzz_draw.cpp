@@ -9,12 +9,13 @@
 // drawing of millions of dots costs millions of calls there), the same
 // drawing with a listener must end and paint the same, with the dots
 // numbered 0, 1, 2, ... without gaps; and drawSpiralReference, the
-// straightforward loop, must end the same way (same error and message, or
-// none), paint the same pixels and report the same centres in the same
-// order.
+// straightforward loop, must end the same way (same error and message at
+// the same dot, or none), paint the same pixels and report the same
+// centres in the same order. The comparisons are the tests' differential
+// harness (tests/support/drawing_outcome.h).
 //
-// Input: see draw_input.h. An input whose first two lines are not ints
-// is skipped.
+// Input: see fromFuzzInput in tests/support/drawing_case.h. An input
+// whose first two lines are not ints is skipped.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -24,16 +25,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 #include <vector>
 
-#include "draw_input.h"
+#include "drawing_outcome.h"
 #include "entry_integer.h"
-#include "errors.h"
-#include "renderer.h"
 #include "surface.h"
 
 namespace {
+
+using spiral::testing_support::DrawingCase;
+using spiral::testing_support::DrawingOutcome;
+using spiral::testing_support::Path;
 
 // With the sanitizers the straightforward loop costs a few microseconds a
 // dot, and every loop paints each dot's box anew; the dots are followed and
@@ -56,63 +58,23 @@ std::int64_t dotsToFollow(const std::string& dotSize)
     std::abort();
 }
 
-// A run of consecutive dots with one centre.
-struct Run {
-    std::int64_t count;
-    spiral::Point centre;
-    bool operator==(const Run&) const = default;
-};
-
-// Thrown by the listener to stop a drawing with more dots than followed.
-struct TooManyDots {};
-
-// Checks that the dots come numbered from 0 in one unbroken run, and keeps
-// their centres with consecutive equal ones merged, so a loop that reports
-// dot by dot and one that reports runs can be compared. Stops the drawing
-// past `most` dots.
-class DotRecorder : public spiral::DotListener {
-public:
-    explicit DotRecorder(std::int64_t most) : most_(most) {}
-
-    void dots(std::int32_t firstN, std::int64_t count, spiral::Point centre) override
-    {
-        if (firstN != total_ || count < 1)
-            fail("dots " + std::to_string(firstN) + "..+" + std::to_string(count) +
-                 " reported after " + std::to_string(total_));
-        total_ += count;
-        if (total_ > most_)
-            throw TooManyDots{};
-        if (!runs_.empty() && runs_.back().centre == centre)
-            runs_.back().count += count;
-        else
-            runs_.push_back({count, centre});
-    }
-    std::int64_t total() const { return total_; }
-    const std::vector<Run>& runs() const { return runs_; }
-
-private:
-    std::int64_t most_;
-    std::int64_t total_ = 0;
-    std::vector<Run> runs_;
-};
-
-// How one drawing ended: "returned", or the error's kind and message;
-// nothing when the listener stopped it.
-template <typename Draw>
-std::optional<std::string> outcomeOf(Draw draw)
+// The harness's drawing, where anything but one of the program's errors
+// is a failure of its own.
+DrawingOutcome drawOrFail(Path path, const DrawingCase& c, std::int64_t mostDots)
 {
     try {
-        draw();
-        return "returned";
-    } catch (const spiral::Exception& e) {
-        return std::string(typeid(e).name()) + ": " + e.what();
-    } catch (const TooManyDots&) {
-        return std::nullopt;
+        return spiral::testing_support::draw(path, c, spiral::Surface(), mostDots);
     } catch (const std::exception& e) {
         fail(std::string("not one of the program's errors: ") + e.what());
     } catch (...) {
         fail("not one of the program's errors");
     }
+}
+
+void failOnDifference(const std::string& difference, const DrawingCase& c)
+{
+    if (!difference.empty())
+        fail(difference + spiral::testing_support::describe(c));
 }
 
 // Reads every pixel in one copy, so a raster that lost its size shows up as
@@ -128,55 +90,24 @@ void touchEveryPixel(const spiral::Surface& surface)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::optional<fuzzinput::DrawInput> decoded =
-        fuzzinput::decodeDrawInput(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::optional<DrawingCase> decoded =
+        spiral::testing_support::fromFuzzInput(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!decoded)
         return -1;
-    const spiral::SpiralTexts& texts = decoded->texts;
-    const int spiralType = decoded->spiralType, drawMode = decoded->drawMode;
+    const DrawingCase& c = *decoded;
 
     // As the window draws.
-    spiral::Surface surface;
-    const std::optional<std::string> outcome =
-        outcomeOf([&] { spiral::drawSpiral(surface, texts, spiralType, drawMode); });
-    touchEveryPixel(surface);
+    const DrawingOutcome unlisted = drawOrFail(Path::kFastUnlisted, c, spiral::testing_support::kAllDots);
+    touchEveryPixel(unlisted.surface);
 
-    const std::int64_t most = dotsToFollow(texts.dotSize);
-    spiral::Surface listened;
-    DotRecorder dots(most);
-    const std::optional<std::string> listenedOutcome =
-        outcomeOf([&] { spiral::drawSpiral(listened, texts, spiralType, drawMode, &dots); });
-    if (!listenedOutcome)
+    const std::int64_t most = dotsToFollow(c.dotSize);
+    const DrawingOutcome listed = drawOrFail(Path::kFastListed, c, most);
+    if (listed.stopped)
         return 0;  // too many dots to follow
-    if (listenedOutcome != outcome)
-        fail("drawSpiral ended with \"" + *outcome + "\", with a listener with \"" +
-             *listenedOutcome + "\"");
-    if (!(listened == surface))
-        fail("drawSpiral painted other pixels with a listener");
+    failOnDifference(spiral::testing_support::differenceBetween(listed, unlisted, "listed", "unlisted"), c);
 
     // The straightforward loop, as far as the listener follows it.
-    spiral::Surface reference;
-    DotRecorder referenceDots(most);
-    const std::optional<std::string> referenceOutcome = outcomeOf([&] {
-        spiral::drawSpiralReference(reference, texts, spiralType, drawMode, &referenceDots);
-    });
-    if (referenceOutcome != outcome)
-        fail("drawSpiral ended with \"" + *outcome + "\", the reference loop with \"" +
-             referenceOutcome.value_or("more dots") + "\"");
-    const std::vector<Run>& fast = dots.runs();
-    const std::vector<Run>& slow = referenceDots.runs();
-    for (std::size_t i = 0; i < fast.size() || i < slow.size(); ++i) {
-        const auto describe = [](const std::vector<Run>& runs, std::size_t i) {
-            return i < runs.size() ? std::to_string(runs[i].count) + " dots at (" +
-                                         std::to_string(runs[i].centre.x) + ", " +
-                                         std::to_string(runs[i].centre.y) + ")"
-                                   : std::string("nothing");
-        };
-        if (i >= fast.size() || i >= slow.size() || !(fast[i] == slow[i]))
-            fail("run " + std::to_string(i) + " of one centre: drawSpiral " +
-                 describe(fast, i) + ", the reference loop " + describe(slow, i));
-    }
-    if (!(surface == reference))
-        fail("drawSpiral painted other pixels than the reference loop");
+    const DrawingOutcome reference = drawOrFail(Path::kReference, c, most);
+    failOnDifference(spiral::testing_support::differenceBetween(reference, listed), c);
     return 0;
 }

@@ -6,17 +6,19 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <iostream>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
 #include "dot_sink.h"
 #include "surface.h"
+#include "test_seed.h"
 #include "wrap32.h"
 
 using namespace spiral;
 using spiral::fast::DotSink;
+using spiral::testing_support::seedTrace;
+using spiral::testing_support::testSeed;
 
 namespace {
 
@@ -89,8 +91,8 @@ TEST(DotSink, PaintsWhatEllipsePaintsForEachDot)
         {"boxes that wrap around", 40, 500, 100, INT_MAX - 20},
         {"centres near the 32-bit ends", 8, 2000, 30, INT_MIN + 10},
     };
-    const std::uint64_t seed = std::random_device{}();
-    std::cout << "DotSink seed " << seed << '\n';
+    const std::uint64_t seed = testSeed();
+    SCOPED_TRACE(seedTrace(seed));
     std::mt19937_64 engine(seed);
     for (const PaintCase& c : cases) {
         std::uniform_int_distribution<std::int32_t> coordinate(-c.spread, Surface::kWidth + c.spread);
@@ -111,8 +113,8 @@ TEST(DotSink, PaintsWhatEllipsePaintsForEachDot)
 // 2^20 the record keeps only the rows of centres used.
 TEST(DotSink, LargeDiscsCoveringTheRasterInPartPaintTheirUnion)
 {
-    const std::uint64_t seed = std::random_device{}();
-    std::cout << "DotSink seed " << seed << '\n';
+    const std::uint64_t seed = testSeed();
+    SCOPED_TRACE(seedTrace(seed));
     std::mt19937_64 engine(seed);
     for (const std::int32_t r : {1025, 1500, -2000, 3001, 65537, 1048576, 1048577, 16777217, -536870913, 1073741000}) {
         const double R = std::abs(static_cast<double>(r));
@@ -138,7 +140,7 @@ TEST(DotSink, LargeDiscsCoveringTheRasterInPartPaintTheirUnion)
                 centres.push_back({along, off});
             }
         const Surface expected = paintedOneByOne(centres, r);
-        EXPECT_TRUE(expected == paintedBySink(centres, r)) << "r " << r << " seed " << seed;
+        EXPECT_TRUE(expected == paintedBySink(centres, r)) << "r " << r;
         EXPECT_EQ(kWhite, expected.pixel(250, 250));
     }
 }

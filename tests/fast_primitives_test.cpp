@@ -7,7 +7,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <iostream>
 #include <limits>
 #include <random>
 #include <vector>
@@ -17,19 +16,15 @@
 #include "fast_bounds.h"
 #include "fast_primitives.h"
 #include "surface.h"
+#include "test_seed.h"
 #include "wrap32.h"
 
 using namespace spiral;
 using namespace spiral::fast;
+using spiral::testing_support::seedTrace;
+using spiral::testing_support::testSeed;
 
 namespace {
-
-std::mt19937_64 seededEngine(const char* what)
-{
-    const std::uint64_t seed = std::random_device{}();
-    std::cout << what << " seed " << seed << '\n';
-    return std::mt19937_64(seed);
-}
 
 // ---------------------------------------------------------------------------
 // nearestInteger
@@ -55,7 +50,9 @@ TEST(NearestInteger, TiesGoToEven)
 
 TEST(NearestInteger, MatchesNearbyintBelow2To51)
 {
-    auto engine = seededEngine("NearestInteger");
+    const std::uint64_t seed = testSeed();
+    SCOPED_TRACE(seedTrace(seed));
+    std::mt19937_64 engine(seed);
     for (int i = 0; i < 1000000; ++i) {
         // Every binade from 2^-3 to 2^51, both signs.
         const int exponent = static_cast<int>(engine() % 55) - 3;
@@ -110,7 +107,9 @@ TEST(ReducedTurn, WithinItsBoundAcrossThe32BitDegrees)
     const ExtendedRules rules;
     expectReducedTurn(radiansOf(INT_MAX));
     expectReducedTurn(radiansOf(INT_MIN));
-    auto engine = seededEngine("ReducedTurn");
+    const std::uint64_t seed = testSeed();
+    SCOPED_TRACE(seedTrace(seed));
+    std::mt19937_64 engine(seed);
     for (int i = 0; i < 200000; ++i)
         expectReducedTurn(radiansOf(static_cast<std::int32_t>(static_cast<std::uint32_t>(engine()))));
 }
@@ -165,7 +164,9 @@ TEST(StepsWithin, SlopeAloneAndBendAlone)
 
 TEST(StepsWithin, IsTheLargestCountThatFitsOverRandomInputs)
 {
-    auto engine = seededEngine("StepsWithin");
+    const std::uint64_t seed = testSeed();
+    SCOPED_TRACE(seedTrace(seed));
+    std::mt19937_64 engine(seed);
     auto magnitude = [&] { return std::ldexp(1 + static_cast<double>(engine() >> 11) * 0x1p-53, static_cast<int>(engine() % 120) - 60); };
     for (int i = 0; i < 100000; ++i)
         expectStepsWithin(magnitude(), (engine() & 3) ? magnitude() : 0, (engine() & 3) ? magnitude() : 0);

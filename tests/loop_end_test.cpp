@@ -8,29 +8,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <typeinfo>
 
+#include "drawing_expect.h"
 #include "errors.h"
-#include "fast_renderer.h"
+#include "extended.h"
 #include "loop_end.h"
 #include "renderer.h"
-#include "spiral_setup.h"
 
 using namespace spiral;
+using namespace spiral::testing_support;
 
 namespace {
-
-struct Drawing {
-    SpiralTexts texts;
-    int spiralType = kBernoulli;
-    int drawMode = kCut;
-};
-
-SpiralParams paramsOf(const Drawing& d)
-{
-    Surface scratch;
-    return prepareDrawing(scratch, d.texts, d.spiralType, d.drawMode);
-}
 
 struct End {
     std::int64_t dot = -1;  // the dot that raised, or after which the loop stopped
@@ -38,26 +26,9 @@ struct End {
     bool operator==(const End&) const = default;
 };
 
-std::string kindOf(const Exception& e)
+End endOf(const DrawingOutcome& drawn)
 {
-    return typeid(e).name();
-}
-
-// The straightforward loop, without painting.
-End straightforwardEnd(const SpiralParams& p)
-{
-    double rho = 0;
-    std::int64_t n = 0;
-    try {
-        for (; continues(p, rho); ++n) {
-            const extended theta = angleOf(n, p.d);
-            rho = radiusAt(p, theta, rho);
-            dotCentre(p, theta, rho);
-        }
-        return {n - 1, ""};
-    } catch (const Exception& e) {
-        return {n, kindOf(e)};
-    }
+    return {drawn.lastDot, drawn.error};
 }
 
 // loopEndWithin from dot `from`, with the kind of error its dot raises.
@@ -67,72 +38,42 @@ End foundEnd(const SpiralParams& p, std::int64_t from)
     if (!dot)
         return {};
     try {
-        const extended theta = angleOf(*dot, p.d);
-        dotCentre(p, theta, radiusAt(p, theta, 0.0));
+        referenceCentre(p, *dot);
         return {*dot, ""};
     } catch (const Exception& e) {
-        return {*dot, kindOf(e)};
+        return {*dot, errorKind(e)};
     }
 }
 
-// FNV-1a over the raster's bytes.
-std::uint64_t rasterHash(const Surface& s)
-{
-    std::uint64_t h = 1469598103934665603u;
-    for (int i = 0; i < Surface::kWidth * Surface::kHeight; ++i)
-        for (int b = 0; b < 4; ++b) {
-            h ^= (s.bits()[i] >> (8 * b)) & 0xFF;
-            h *= 1099511628211u;
-        }
-    return h;
-}
-
-struct Drawn {
-    Surface surface;
-    End end;
-};
-
-// The draw command without a listener, telling which dot it ended at.
-Drawn drawUnlisted(const Drawing& d)
-{
-    Drawn out;
-    try {
-        const ExtendedRules rules;
-        const SpiralParams p = prepareDrawing(out.surface, d.texts, d.spiralType, d.drawMode);
-        drawDotsFast(out.surface, p, nullptr, &out.end.dot);
-    } catch (const Exception& e) {
-        out.end.error = kindOf(e);
-    }
-    return out;
-}
-
-const std::string kInvalidOp = typeid(EInvalidOp).name();
+const std::string kInvalidOp = "spiral::EInvalidOp";
 
 }  // namespace
 
 TEST(LoopEnd, FindsTheStraightforwardLoopsLastDotFromAnyDot)
 {
-    const ExtendedRules rules;
-    const Drawing rows[] = {
-        {{}, kArchimedes, kCut},  // by the bound, dot 3581
-        {{}, kBernoulli, kFull},
+    const DrawingCase rows[] = {
+        {.spiralType = kArchimedes, .drawMode = kCut},  // by the bound, dot 3581
+        {.spiralType = kBernoulli, .drawMode = kFull},
         // the radius starts past the bound and shrinks: dot 0
-        {{"3", "2", "0", "500", "500", "120", "300", "1"}, kBernoulli, kCut},
+        {.spiralType = kBernoulli, .drawMode = kCut, .phi = "120", .scaleNum = "300"},
         // a = 0: the exponential overflows (EOverflow) near dot 11,400
-        {{"3", "1", "0", "500", "500", "1", "0", "1"}, kBernoulli, kCut},
+        {.spiralType = kBernoulli, .drawMode = kCut, .density = "1", .phi = "1", .scaleNum = "0"},
         // a < 0: a position leaves the 64-bit range near dot 27,200
-        {{"3", "1", "0", "500", "500", "85", "-8", "1"}, kBernoulli, kCut},
-        {{"3", "-3", "45", "300", "700", "175", "-5", "3"}, kBernoulli, kFull},
+        {.spiralType = kBernoulli, .drawMode = kCut, .density = "1", .scaleNum = "-8"},
+        {.spiralType = kBernoulli, .drawMode = kFull, .density = "-3", .theta = "45", .width = "300",
+         .height = "700", .phi = "175", .scaleNum = "-5", .scaleDen = "3"},
         // |a| = 2^31 - 1 and k = 11.4: the radius starts far out
-        {{"3", "30", "-30", "500", "500", "5", "-2147483647", "1"}, kBernoulli, kCut},
+        {.spiralType = kBernoulli, .drawMode = kCut, .density = "30", .theta = "-30", .phi = "5",
+         .scaleNum = "-2147483647"},
         // k is huge: the radius overflows at dot 1
-        {{"3", "1", "0", "500", "500", "180", "-8", "1"}, kBernoulli, kCut},
+        {.spiralType = kBernoulli, .drawMode = kCut, .density = "1", .phi = "180", .scaleNum = "-8"},
     };
-    for (const Drawing& d : rows) {
-        const SpiralParams p = paramsOf(d);
-        const End expected = straightforwardEnd(p);
-        SCOPED_TRACE("a " + d.texts.scaleNum + ", phi " + d.texts.phi + ", last dot " +
-                     std::to_string(expected.dot));
+    for (const DrawingCase& c : rows) {
+        const End expected = endOf(draw(Path::kReference, c));
+        SCOPED_TRACE(c);
+        SCOPED_TRACE("last dot " + std::to_string(expected.dot));
+        const ExtendedRules rules;
+        const SpiralParams p = paramsOf(c);
         EXPECT_EQ(expected, foundEnd(p, 0));
         EXPECT_EQ(expected, foundEnd(p, expected.dot / 2));
         EXPECT_EQ(expected, foundEnd(p, expected.dot));
@@ -154,7 +95,7 @@ TEST(LoopEnd, RunawayRadiusEndsAsTheStraightforwardLoopAcrossTheDensities)
     const struct {
         const char* density;
         std::int64_t lastDot;
-        std::uint64_t hash;  // of the raster afterwards
+        std::uint64_t hash;  // of the raster afterwards (pictureHash)
     } rows[] = {
         {"1000", 27256004, 0xe9227d5f43c3fec3},
         {"4700", 128103217, 0x8b112f9aea2409fe},  // refused before, like every density up to 78,789
@@ -163,13 +104,11 @@ TEST(LoopEnd, RunawayRadiusEndsAsTheStraightforwardLoopAcrossTheDensities)
         {"78789", 2147473262, 0x8b112f9aea2409fe},  // the band's top (27 minutes straightforwardly)
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::string("density ") + row.density);
-        Drawing d;
-        d.texts.density = row.density;
-        d.texts.scaleNum = "-8";
-        const Drawn drawn = drawUnlisted(d);
-        EXPECT_EQ((End{row.lastDot, kInvalidOp}), drawn.end);
-        EXPECT_EQ(row.hash, rasterHash(drawn.surface));
+        const DrawingCase c{.spiralType = kBernoulli, .density = row.density, .scaleNum = "-8"};
+        SCOPED_TRACE(c);
+        const DrawingOutcome drawn = draw(Path::kFastUnlisted, c);
+        EXPECT_EQ((End{row.lastDot, kInvalidOp}), endOf(drawn));
+        EXPECT_EQ(row.hash, pictureHash(drawn.surface));
     }
 }
 
@@ -178,18 +117,15 @@ TEST(LoopEnd, RunawayRadiusEndsAsTheStraightforwardLoopAcrossTheDensities)
 TEST(LoopEnd, RefusesTheRunawayRadiusJustPastTheDotCounter)
 {
     const ExtendedRules rules;
-    Drawing d;
-    d.texts.scaleNum = "-8";
-    d.texts.density = "78789";  // the densest that ends: at dot 2,147,473,262
-    EXPECT_EQ(std::optional<std::int64_t>{2147473262}, loopEndWithin(paramsOf(d), 0));
+    DrawingCase c{.spiralType = kBernoulli, .density = "78789", .scaleNum = "-8"};
+    // the densest that ends: at dot 2,147,473,262
+    EXPECT_EQ(std::optional<std::int64_t>{2147473262}, loopEndWithin(paramsOf(c), 0));
     for (const char* density : {"78790", "78791", "1000000"}) {
-        SCOPED_TRACE(density);
-        d.texts.density = density;
-        Surface s;
-        s.setBrushColor(0x123456);
-        s.Rectangle(0, 0, 500, 500);
+        c.density = density;
+        SCOPED_TRACE(c);
+        Surface s = colouredRaster();
         const Surface before = s;
-        EXPECT_THROW(drawSpiral(s, d.texts, d.spiralType, d.drawMode), ESpiralLimit);
+        EXPECT_THROW(drawSpiral(s, c.texts(), c.spiralType, c.drawMode), ESpiralLimit);
         EXPECT_TRUE(s == before);
     }
 }
@@ -199,27 +135,15 @@ TEST(LoopEnd, RefusesTheRunawayRadiusJustPastTheDotCounter)
 // the same error as the reference.
 TEST(LoopEnd, EndsAsTheReferenceOnceTheRasterIsAllBlack)
 {
-    const Drawing rows[] = {
-        {{"2000", "2", "0", "500", "500", "85", "8", "1"}, kArchimedes, kCut},
-        {{"2000", "2", "0", "500", "500", "85", "8", "1"}, kBernoulli, kFull},
+    const DrawingCase rows[] = {
+        {.spiralType = kArchimedes, .drawMode = kCut, .dotSize = "2000"},
+        {.spiralType = kBernoulli, .drawMode = kFull, .dotSize = "2000"},
         // EOverflow from the exponential (a = 0), near dot 11,400
-        {{"1001", "1", "0", "500", "500", "1", "0", "1"}, kBernoulli, kCut},
+        {.spiralType = kBernoulli, .drawMode = kCut, .dotSize = "1001", .density = "1", .phi = "1", .scaleNum = "0"},
         // EInvalidOp from a position, near dot 420
-        {{"-2000", "1", "30", "500", "500", "10", "-8", "1"}, kBernoulli, kCut},
+        {.spiralType = kBernoulli, .drawMode = kCut, .dotSize = "-2000", .density = "1", .theta = "30", .phi = "10",
+         .scaleNum = "-8"},
     };
-    for (const Drawing& d : rows) {
-        SCOPED_TRACE("dot size " + d.texts.dotSize + ", phi " + d.texts.phi);
-        Surface reference;
-        End expected;
-        try {
-            drawSpiralReference(reference, d.texts, d.spiralType, d.drawMode);
-        } catch (const Exception& e) {
-            expected.error = kindOf(e);
-        }
-        const ExtendedRules rules;
-        expected.dot = straightforwardEnd(paramsOf(d)).dot;
-        const Drawn drawn = drawUnlisted(d);
-        EXPECT_EQ(expected, drawn.end);
-        EXPECT_TRUE(reference == drawn.surface);
-    }
+    for (const DrawingCase& c : rows)
+        EXPECT_TRUE(drawsAsTheReference(c, Path::kFastUnlisted));
 }

@@ -8,23 +8,20 @@
 #include <vector>
 
 #include "disc_paints.h"
+#include "drawing_outcome.h"
 #include "errors.h"
 #include "extended.h"
 #include "runaway_tail.h"
 #include "spiral_math.h"
-#include "spiral_setup.h"
-#include "spiral_texts.h"
-#include "surface.h"
 
 using namespace spiral;
-using spiral::testing_support::paints;
+using namespace spiral::testing_support;
 
 namespace {
 
 struct Row {
     const char* what;
-    SpiralTexts texts;
-    int drawMode;
+    DrawingCase drawing;
     std::int64_t from;   // where the tail is followed from, 0 for its start
     std::int64_t dots;   // how many dots are checked
 };
@@ -40,8 +37,7 @@ int expectEveryPaintingDotMarked(const Row& row)
 {
     SCOPED_TRACE(row.what);
     const ExtendedRules rules;
-    Surface surface;
-    const SpiralParams p = prepareDrawing(surface, row.texts, kBernoulli, row.drawMode);
+    const SpiralParams p = paramsOf(row.drawing);
     const std::int64_t from = row.from > 0 ? row.from : runawayTailStart(p);
     const std::int64_t stop = from + row.dots;
     std::vector<Mark> marks;
@@ -57,8 +53,7 @@ int expectEveryPaintingDotMarked(const Row& row)
     int painting = 0;
     std::size_t next = 0;
     for (std::int64_t n = from; n < std::min(stop, lastDot); ++n) {
-        const extended theta = angleOf(n, p.d);
-        const Point centre = dotCentre(p, theta, radiusAt(p, theta, 0.0));
+        const Point centre = referenceCentre(p, n);
         const bool marked = next < marks.size() && marks[next].n == n;
         if (marked) {
             EXPECT_EQ(centre, marks[next].centre) << "dot " << n;
@@ -84,14 +79,26 @@ int expectEveryPaintingDotMarked(const Row& row)
 TEST(RunawayTail, EveryDotThatPaintsIsMarked)
 {
     const Row rows[] = {
-        {"radius 2^28, fast", {"536870913", "80", "0", "500", "500", "45", "-2147483647", "1"}, kCut, 0, 50000},
+        {"radius 2^28, fast",
+         {.spiralType = kBernoulli, .drawMode = kCut, .dotSize = "536870913", .density = "80", .phi = "45",
+          .scaleNum = "-2147483647"},
+         0, 50000},
         {"radius 2^28, off-centre raster",
-         {"536870913", "-300", "17", "40000", "-900", "150", "-2147483647", "1"}, kFull, 0, 50000},
-        {"radius 2^20, slow", {"2097153", "500000", "0", "500", "500", "60", "-2147483647", "1"}, kCut, 0,
-         100000},
-        {"radius 1, slow", {"3", "28610", "-29", "500", "500", "89", "-2147483647", "1"}, kCut, 0, 100000},
+         {.spiralType = kBernoulli, .drawMode = kFull, .dotSize = "536870913", .density = "-300", .theta = "17",
+          .width = "40000", .height = "-900", .phi = "150", .scaleNum = "-2147483647"},
+         0, 50000},
+        {"radius 2^20, slow",
+         {.spiralType = kBernoulli, .drawMode = kCut, .dotSize = "2097153", .density = "500000", .phi = "60",
+          .scaleNum = "-2147483647"},
+         0, 100000},
+        {"radius 1, slow",
+         {.spiralType = kBernoulli, .drawMode = kCut, .density = "28610", .theta = "-29", .phi = "89",
+          .scaleNum = "-2147483647"},
+         0, 100000},
         {"radius 2^29, through a corner of the box",
-         {"1073741824", "-1006904", "-497", "500", "42665", "140", "-2147483647", "1"}, kFull, 38800000, 100000},
+         {.spiralType = kBernoulli, .drawMode = kFull, .dotSize = "1073741824", .density = "-1006904",
+          .theta = "-497", .height = "42665", .phi = "140", .scaleNum = "-2147483647"},
+         38800000, 100000},
     };
     int painting = 0;
     for (const Row& row : rows)

@@ -9,9 +9,12 @@
 #include <random>
 #include <vector>
 
+#include "test_seed.h"
 #include "wrapped_scan.h"
 
 using namespace spiral::fast;
+using spiral::testing_support::seedTrace;
+using spiral::testing_support::testSeed;
 
 namespace {
 
@@ -77,7 +80,9 @@ int expectScanned(const Scan& s, bool quads)
 // down to a raster's reach: the scan reports exactly the dots near it.
 TEST(WrappedScan, ReportsEveryDotNearTheRasterAndNoneFarFromIt)
 {
-    std::mt19937_64 random(20261215);
+    const std::uint64_t seed = testSeed();
+    SCOPED_TRACE(seedTrace(seed));
+    std::mt19937_64 random(seed);
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
     const double limits[] = {0x1p29, 0x1p26, 0x1p20, 300};
     for (const bool quads : {true, false}) {

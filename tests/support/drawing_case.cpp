@@ -1,0 +1,157 @@
+#include "drawing_case.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <stdexcept>
+
+#include "extended.h"
+#include "spiral_setup.h"
+#include "surface.h"
+
+namespace spiral::testing_support {
+
+namespace {
+
+// The texts in entry order, with their command-line options.
+struct TextField {
+    std::string DrawingCase::*text;
+    const char* option;
+};
+constexpr std::array<TextField, 8> kTextFields{{
+    {&DrawingCase::dotSize, "--dot-size"},
+    {&DrawingCase::density, "--density"},
+    {&DrawingCase::theta, "--theta"},
+    {&DrawingCase::width, "--width"},
+    {&DrawingCase::height, "--height"},
+    {&DrawingCase::phi, "--phi"},
+    {&DrawingCase::scaleNum, "--scale-num"},
+    {&DrawingCase::scaleDen, "--scale-den"},
+}};
+
+// A text as one shell word: bare when it is plain, in single quotes when
+// it holds blanks or signs a shell reads, and as $'...' with escapes when
+// it holds control characters.
+std::string shellWord(const std::string& text)
+{
+    bool plain = !text.empty(), control = false;
+    for (const unsigned char ch : text) {
+        control |= ch < 0x20 || ch == 0x7F;
+        plain &= (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+                 std::string_view("+-_.,/:%@").find(static_cast<char>(ch)) != std::string_view::npos;
+    }
+    if (plain)
+        return text;
+    std::string word = control ? "$'" : "'";
+    for (const char ch : text) {
+        if (ch == '\'')
+            word += control ? "\\'" : "'\\''";
+        else if (control && ch == '\\')
+            word += "\\\\";
+        else if (control && (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(ch)));
+            word += escape;
+        } else
+            word += ch;
+    }
+    return word + "'";
+}
+
+std::string_view takeLine(std::string_view& input)
+{
+    const std::size_t end = input.find('\n');
+    const std::string_view line = input.substr(0, end);
+    input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
+    return line;
+}
+
+std::optional<int> decimalInt(std::string_view line)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), value);
+    if (error != std::errc() || end != line.data() + line.size())
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+SpiralTexts DrawingCase::texts() const
+{
+    return {dotSize, density, theta, width, height, phi, scaleNum, scaleDen};
+}
+
+DrawingCase DrawingCase::of(const SpiralTexts& t, int spiralType, int drawMode)
+{
+    return {spiralType, drawMode, t.dotSize, t.density, t.theta, t.width, t.height, t.phi, t.scaleNum, t.scaleDen};
+}
+
+std::string commandLine(const DrawingCase& c)
+{
+    std::string line = "volutra-render";
+    if (c.spiralType == kBernoulli || c.spiralType == kArchimedes)
+        line += c.spiralType == kBernoulli ? " --spiral bernoulli" : " --spiral archimedes";
+    else
+        line += " [spiral type " + std::to_string(c.spiralType) + "]";
+    if (c.drawMode == kFull || c.drawMode == kCut)
+        line += c.drawMode == kFull ? " --mode full" : " --mode cut";
+    else
+        line += " [draw mode " + std::to_string(c.drawMode) + "]";
+    const DrawingCase defaults;
+    for (const TextField& field : kTextFields) {
+        const std::string& text = c.*field.text;
+        if (text == defaults.*field.text)
+            continue;
+        line += std::string(" ") + field.option + "=" + shellWord(text);
+        if (text.find('\0') != std::string::npos)
+            line += " [holds a NUL character]";
+    }
+    return line;
+}
+
+std::ostream& operator<<(std::ostream& out, const DrawingCase& c)
+{
+    return out << commandLine(c);
+}
+
+std::optional<DrawingCase> fromFuzzInput(std::string_view input)
+{
+    DrawingCase c;
+    const std::optional<int> spiralType = decimalInt(takeLine(input));
+    const std::optional<int> drawMode = decimalInt(takeLine(input));
+    if (!spiralType || !drawMode)
+        return std::nullopt;
+    c.spiralType = *spiralType;
+    c.drawMode = *drawMode;
+    for (const TextField& field : kTextFields) {
+        if (input.empty())
+            break;
+        c.*field.text = field.text == kTextFields.back().text ? std::string(input) : std::string(takeLine(input));
+    }
+    return c;
+}
+
+std::string fuzzInput(const DrawingCase& c)
+{
+    std::string input = std::to_string(c.spiralType) + "\n" + std::to_string(c.drawMode);
+    for (const TextField& field : kTextFields) {
+        const std::string& text = c.*field.text;
+        const bool last = field.text == kTextFields.back().text;
+        if (!last && text.find('\n') != std::string::npos)
+            throw std::invalid_argument("a fuzz_draw input holds a newline only in its last text");
+        if (last && text.empty())
+            throw std::invalid_argument("a fuzz_draw input cannot end in an empty text");
+        input += "\n" + text;
+    }
+    return input;
+}
+
+SpiralParams paramsOf(const DrawingCase& c)
+{
+    const ExtendedRules rules;
+    Surface scratch;
+    return prepareDrawing(scratch, c.texts(), c.spiralType, c.drawMode);
+}
+
+}  // namespace spiral::testing_support
