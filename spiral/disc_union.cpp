@@ -24,19 +24,20 @@ void DiscUnion::prepare()
     }
     if (!rows_.empty())
         return;
-    spans_.resize(static_cast<std::size_t>(2 * R_));
-    for (std::int64_t j = 0; j < 2 * R_; ++j) {
-        const Span s = shape_.row(j);
-        spans_[static_cast<std::size_t>(j)] = {static_cast<std::int32_t>(s.from - R_),
-                                               static_cast<std::int32_t>(s.to - R_)};
-    }
+    spans_.assign(static_cast<std::size_t>(2 * R_), RowSpan{kNone, kNone});
     rows_.assign(static_cast<std::size_t>(kH + 2 * R_), CentreRow{});
 }
 
 DiscUnion::RowSpan DiscUnion::span(std::int64_t j)
 {
-    if (tabled_)
-        return spans_[static_cast<std::size_t>(j)];
+    if (tabled_) {
+        RowSpan& tabled = spans_[static_cast<std::size_t>(j)];
+        if (tabled.from == kNone) {
+            const Span s = shape_.row(j);
+            tabled = {static_cast<std::int32_t>(s.from - R_), static_cast<std::int32_t>(s.to - R_)};
+        }
+        return tabled;
+    }
     auto& recent = recentSpans_[static_cast<std::size_t>(j) % kRecentSpans];
     if (recent.first != j) {
         const Span s = shape_.row(j);

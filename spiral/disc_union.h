@@ -18,11 +18,12 @@ namespace spiral::fast {
 // the 32-bit range.
 class DiscUnion {
 public:
-    // Up to this radius the disc's rows, and a record for every row of
-    // centres that may reach the raster, are kept in tables of about 20
-    // bytes per row of the disc's box. Beyond it the rows come from the
-    // shape as needed and only the rows of centres used are kept.
-    static constexpr std::int64_t kTabledRadius = std::int64_t{1} << 20;
+    // Up to this radius the disc's rows (each computed when first used),
+    // and a record for every row of centres that may reach the raster,
+    // are kept in tables of about 20 bytes per row of the disc's box,
+    // made when the first disc is recorded. Beyond it the rows come from
+    // the shape as needed and only the rows of centres used are kept.
+    static constexpr std::int64_t kTabledRadius = std::int64_t{1} << 16;
 
     explicit DiscUnion(std::int64_t R);
 
