@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "disc_reach.h"
+#include "shortcut_probe.h"
 
 namespace spiral::fast {
 
@@ -109,7 +110,11 @@ std::int64_t DenseTurns::runAfter(std::int64_t n, const ChainDot& dot) const
             return 0;
         limit = std::min(limit, room / perTurn);
     }
-    return limit >= 1 ? static_cast<std::int64_t>(limit * (1 - kWideMargin)) : 0;
+    if (!(limit >= 1))
+        return 0;
+    const auto run = static_cast<std::int64_t>(limit * (1 - kWideMargin));
+    notePassed(Shortcut::kChainRun, n + period_, run, period_);
+    return run;
 }
 
 // The turns after dot n on its chain (t = 1 .. k) before end, with dot n,
@@ -132,6 +137,8 @@ std::int64_t DenseTurns::missAfter(std::int64_t n, const ChainDot& dot) const
             break;
         found = static_cast<std::int64_t>(k);
     }
+    if (found > 0)
+        notePassed(Shortcut::kChainMiss, n, found + 1, period_);
     return found;
 }
 

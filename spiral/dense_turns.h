@@ -20,7 +20,7 @@ class DenseTurns {
 public:
     // For dots [begin, end), each of which raises nothing and has the loop
     // go on after it (loop_end.h). missesPay: most centres the dots may
-    // reach give a disc that misses the raster (PassOver::missRunsPay), so
+    // reach give a disc that misses the raster (DotBlocks::mostCentresMiss), so
     // that a chain may pass over whole stretches of turns.
     DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int64_t end, bool missesPay);
 

@@ -27,7 +27,7 @@ public:
     DotSink(Surface& surface, std::int32_t r, DotListener* listener);
 
     // Dots n .. n + count - 1, all with this centre.
-    void add(std::int64_t n, std::int64_t count, Point centre)
+    [[gnu::always_inline]] void add(std::int64_t n, std::int64_t count, Point centre)
     {
         if (!painted_ || centre != lastPainted_) {
             paint(centre);

@@ -22,6 +22,7 @@
 // Reference (spiral_math.cpp, extended precision):
 //  theta_r = fl(fl(n P) / S)           |theta_r - theta| <= 3u |theta|
 //  T_r = fl(theta_r + theta0)          |T_r - T| <= u (5 |theta| + 2 |theta0|)
+//      angleErrorExact(thetaBar, |theta0|) = u (5 thetaBar + 2 |theta0|).
 //  cosl, sinl of T_r: within 2L u (L ulps of at most 2^-63) of cos T_r,
 //    sin T_r, and |cos T_r - cos T| <= |T_r - T|.
 //  rho_r, Archimedes's fl_d(fl(theta_r a)): relative error <= v + 4u.
@@ -31,8 +32,11 @@
 //    the rounding to double v. Both spirals, kappa >= |k theta| (0 for
 //    Archimedes's):
 //      radiusErrorExact(kappa) = v + u (5 kappa + 2L + 2).
-//  x_r = fl(cosl(T_r) rho_r): |x_r - x| <= rhoBar (cos error + radius
-//    error + u), rhoBar >= |rho|:
+//  x_r = fl(cosl(T_r) rho_r): within rhoBar u (2L + 1) of rho_r cos T_r,
+//    one more u for rho_r's own size against rhoBar:
+//      cosErrorExact = u (2L + 2) per unit of radius;
+//    so |x_r - x| <= rhoBar (angle error + radius error + cosErrorExact),
+//    rhoBar >= |rho|:
 //      positionErrorExact = rhoBar (v + u (5 thetaBar + 2 |theta0| + 5 kappa + 4L + 4)).
 //
 // Fast (double precision):
@@ -46,7 +50,8 @@
 //  modulus, so each of c and s is within it too). Either directly:
 //    theta0 is reduced by 2 pi in extended with a two-part constant (error
 //    below 10u) and rounded to a double r0, |r0| <= 3.2: error <= 4v;
-//    T_f = fl_d(theta_f + r0) is within v (4 |theta_f| + 8) of T - 2 pi j;
+//    T_f = fl_d(theta_f + r0) is within v (4 |theta_f| + 8) of T - 2 pi j:
+//      angleErrorDirect(theta_f) = v (4 |theta_f| + 8);
 //    sincos adds 2L v to each part; the modulus is at most 1.5 times the
 //    larger part's error:
 //      turnErrorDirect(theta_f) = v (6 |theta_f| + 12 + 3L).
@@ -93,9 +98,24 @@ inline double radiusErrorExact(double kappa)
 {
     return kUnitDouble + kUnitExt * (5 * kappa + 2 * kLibmUlps + 2);
 }
+// T_f = fl_d(theta_f + r0) less T - 2 pi j, and T_r less T (the turn's
+// angle itself, before its sine and cosine).
+inline double angleErrorDirect(double absThetaFast)
+{
+    return kUnitDouble * (4 * absThetaFast + 8);
+}
+inline double angleErrorExact(double thetaBar, double absTheta0)
+{
+    return kUnitExt * (5 * thetaBar + 2 * absTheta0);
+}
+// cosl(T_r) rho_r rounded, less rho_r cos T_r, per unit of radius.
+inline constexpr double cosErrorExact()
+{
+    return kUnitExt * (2 * kLibmUlps + 2);
+}
 inline double turnErrorDirect(double absThetaFast)
 {
-    return kUnitDouble * (6 * absThetaFast + 12 + 3 * kLibmUlps);
+    return 1.5 * (angleErrorDirect(absThetaFast) + 2 * kLibmUlps * kUnitDouble);
 }
 inline constexpr double kRotationError = kUnitDouble * (2 * kLibmUlps + 5);
 inline double radiusStepError(double kD)
@@ -110,7 +130,7 @@ inline double positionErrorFast(double rhoHat, double turnError, double radiusEr
 }
 inline double positionErrorExact(double rhoBar, double thetaBar, double absTheta0, double kappa)
 {
-    return rhoBar * (kUnitDouble + kUnitExt * (5 * thetaBar + 2 * absTheta0 + 5 * kappa + 4 * kLibmUlps + 4));
+    return rhoBar * (angleErrorExact(thetaBar, absTheta0) + radiusErrorExact(kappa) + cosErrorExact());
 }
 
 // expl of anything up to this is finite: ln of the largest extended number
@@ -185,26 +205,11 @@ inline constexpr double kWindowRadiusReach = 2;
 // steps as for the position, and the products by rho_theta and D.
 inline constexpr double kSlopeRoundings = 7 * kUnitDouble;
 
-// A Taylor window for a runaway radius (Bernoulli's, growing without end)
-// spans at most m dots with |k| D m <= kRunawayExponentStep, over which
-// |rho| grows by a factor below 1 + kRunawayRadiusGrowth (e^(2^-10) <
-// 1 + 2^-9).
-inline constexpr double kRunawayExponentStep = 0x1p-10;
-inline constexpr double kRunawayRadiusGrowth = 0x1p-9;
-
 // ---------------------------------------------------------------------------
 // Where a dot may land
 
-// Where the radius grows negative without end, dots are evaluated in
-// double up to this radius to show that they leave no mark and raise
-// nothing, up to the dot whose position leaves the 64-bit range. The
-// relative bounds above do not depend on the radius's size, and below it
-// the reference radius cannot overflow; the positions are checked against
-// 2^63 there.
-inline constexpr double kWrapRadiusLimit = 0x1p64;
-
 // |x_r| below this rounds into the 64-bit range: 2^63 - 2^33, which also
-// leaves room for adding a 32-bit origin in int64 (mayTouch).
+// leaves room for adding a 32-bit origin in int64 (mayPaint).
 inline constexpr double kSafePosition = 0x1p63 * (1 - kWideMargin);
 
 // The ends of an interval x_f +- E, formed in double, are off by at most a
@@ -213,15 +218,6 @@ inline constexpr double kSafePosition = 0x1p63 * (1 - kWideMargin);
 // magnitudes and kIntervalSlack more keeps every rounded centre inside.
 inline constexpr double kIntervalRelativeSlack = 0x1p-50;
 inline constexpr double kIntervalSlack = 2;
-
-// A run of dots that paint nothing is looked for only after a dot that
-// stays clear of the raster for this many dots at its speed bound: closer,
-// the search would mostly find nothing.
-inline constexpr double kMissLook = 8;
-
-// mayTouch looks at intervals shorter than half the 32-bit period only;
-// an interval of rounded positions this long is left to the dots.
-inline constexpr double kLongestInterval = 0x1p30;
 
 // Centres and corners of boxes within this of 0 do not wrap around the
 // 32-bit range: 2^31, less 1 for the rounding of the centre and 1 for the

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dense_turns.h"
+#include "dot_blocks.h"
 #include "dot_sink.h"
 #include "filled_annulus.h"
 #include "filtered_dot.h"
@@ -33,13 +34,14 @@ void drawDotsStraight(DotSink& sink, const SpiralParams& p, std::int64_t& curren
 // kLastDot, and no proof passes over it.
 struct DotLoop {
     DotLoop(const SpiralParams& p, DotSink& sink, bool listed, std::int64_t& current)
-        : drawing(p), dots(drawing), passOver(drawing), sink(sink), listed(listed), current(current)
+        : drawing(p), dots(drawing), passOver(drawing), blocks(drawing), sink(sink), listed(listed), current(current)
     {
     }
 
     FastDrawing drawing;
     FilteredDots dots;
     PassOver passOver;
+    DotBlocks blocks;
     DotSink& sink;
     bool listed;
     std::int64_t& current;
@@ -47,38 +49,30 @@ struct DotLoop {
 
 // Settles dot n from its fast values f (or the reference), hands it to the
 // sink, and passes over the dots after it that the proofs allow. Returns
-// the next dot to look at, or -1 when the loop ends after dot n.
+// the next dot to look at, or -1 when the loop ends after dot n. Only a
+// drawing whose dots nobody lists passes over blocks: their dots may have
+// any centre.
 [[gnu::always_inline]] inline std::int64_t settleDot(DotLoop& loop, std::int64_t n, const FastDot& f)
 {
     // A dot the fast values cannot place costs the reference's formulas,
-    // unless a run that paints nothing starts at it.
+    // unless a block that paints nothing starts at it.
     Point centre;
-    if (!loop.listed && f.usable && !loop.dots.centreOf(f, centre)) {
-        if (const std::int64_t far = loop.passOver.farRunAfter(n, f); far > 0)
-            return n + far + 1;
-        if (loop.passOver.missRunsPay())
-            if (const std::int64_t far = loop.passOver.missRunAfter(n, f); far > 0)
-                return n + far + 1;
-    }
+    if (!loop.listed && !loop.dots.centreOf(f, centre))
+        if (const std::int64_t block = loop.blocks.passFrom(n); block > 0)
+            return n + block;
     const Dot dot = loop.dots.dot(n, f);
     loop.sink.add(n, 1, dot.centre);
     if (!dot.continues)
         return -1;
     if (!dot.settled)
         return n + 1;
-    if (!loop.listed) {
-        if (const std::int64_t far = loop.passOver.farRunAfter(n, f); far > 0)
-            return n + far + 1;
-        if (const std::int64_t far = loop.passOver.negativeRunAfter(n, f); far > 0)
-            return n + far + 1;
-        // As in the plain stretch, a run that paints nothing is looked for
-        // only after a dot that stays clear of the raster a while: where
-        // dots paint, each would cost the search a dozen failed tries.
-        if (loop.passOver.missRunsPay() &&
-            loop.passOver.clearAhead(f.x, f.y, loop.passOver.runSpeed()(f.rhoHat + kWindowRadiusReach)))
-            if (const std::int64_t far = loop.passOver.missRunAfter(n, f); far > 0)
-                return n + far + 1;
-    }
+    // A block is looked for only after a dot that stays clear of the
+    // raster a while: where dots paint, each would cost the search a few
+    // failed tries.
+    if (!loop.listed &&
+        loop.blocks.clearAhead(f.x, f.y, loop.passOver.runSpeed()(f.rhoHat + kWindowRadiusReach)))
+        if (const std::int64_t block = loop.blocks.passFrom(n + 1); block > 0)
+            return n + 1 + block;
     const std::int64_t run = loop.passOver.runAfter(n, f);
     if (run > 0)
         loop.sink.add(n + 1, run, dot.centre);
@@ -86,46 +80,30 @@ struct DotLoop {
 }
 
 // Dots from n on as long as each is the plain case: its centre settled,
-// the loop certainly going on after it, and no proof able to pass over
-// anything after it (with kMissRuns, a run that paints nothing after a dot
-// that stays clear of the raster). Returns the first dot not taken.
-template <bool kMissRuns>
-std::int64_t plainStretch(DotLoop& loop, std::int64_t n)
+// the loop certainly going on after it, and no run after it. Returns the
+// first dot not taken. A stretch ends at least every kRotationsPerTurn
+// dots, so settleDot looks for a block at least that often.
+[[gnu::noinline]] std::int64_t plainDots(DotLoop& loop, std::int64_t n)
 {
     const RunSpeed speed = loop.passOver.runSpeed();
     const double bound = loop.drawing.boundBelow;
     const std::int32_t cx = loop.drawing.p.cx, cy = loop.drawing.p.cy;
     DotSink& sink = loop.sink;
     std::int64_t& current = loop.current;
-    const PassOver& passOver = loop.passOver;
-    const double radiusLimit = std::min(kFastRadiusLimit, passOver.plainRadiusLimit());
-    return loop.dots.stretchDots(n, radiusLimit, [=, &sink, &current, &passOver](std::int64_t m, const FastDot& f) {
+    return loop.dots.stretchDots(n, [=, &sink, &current](std::int64_t m, const FastDot& f) {
         double rx, ry;
         const bool clear = positionSettled(f.x, f.y, f.positionError, rx, ry) & (f.rho + f.radiusError < bound);
-        if (!clear)
+        if (!clear || speed(f.rhoHat + kWindowRadiusReach) < kRunSpeedLimit)
             return false;
-        const double v = speed(f.rhoHat + kWindowRadiusReach);
-        if (v < kRunSpeedLimit)
-            return false;
-        if constexpr (kMissRuns)
-            if (passOver.clearAhead(rx, ry, v))
-                return false;
         current = m;
         sink.add(m, 1, centreAt(cx, cy, rx, ry));
         return true;
     });
 }
 
-[[gnu::noinline]] std::int64_t plainDots(DotLoop& loop, std::int64_t n)
-{
-    if (!loop.listed && loop.passOver.missRunsPay())
-        return plainStretch<true>(loop, n);
-    return plainStretch<false>(loop, n);
-}
-
-// The loop for ordinary radii from dot n: every dot is evaluated unless a
-// proof passes over it. Stops at the loop's end (returning -1) or at the
-// first dot looked at from `until` on.
+// The dot loop from dot n: every dot is evaluated unless a proof passes
+// over it. Stops at the loop's end (returning -1) or at the first dot
+// looked at from `until` on.
 std::int64_t drawOrdinary(DotLoop& loop, std::int64_t n, std::int64_t until = std::int64_t{kLastDot} + 1)
 {
     while (n >= 0 && n < until) {
@@ -156,52 +134,30 @@ void drawDense(DotLoop& loop, std::int64_t end)
         annulus.paint(loop.sink);
         n = std::max(n, annulus.to());
     }
-    const DenseTurns turns(loop.drawing, n, end, loop.passOver.missRunsPay());
+    const DenseTurns turns(loop.drawing, n, end, loop.blocks.mostCentresMiss());
     if (turns.pay() && turns.paint(loop.dots, loop.sink))
         n = end;
     drawOrdinary(loop, n);
 }
 
-// The loop for a radius that grows negative without end, with nobody
-// listing the dots: dots are looked at in double, and only those that may
-// leave a mark or raise go to the reference; from the dot whose radius
-// reaches 2^31 on (Bernoulli's), runaway_tail.h takes them.
+// A radius that grows negative without end, with nobody listing the
+// dots: the dot loop, up to the dot whose radius reaches 2^31
+// (Bernoulli's), from which runaway_tail.h takes them.
 [[gnu::noinline]] void drawRunaway(DotLoop& loop)
 {
-    const PassOver& passOver = loop.passOver;
     const SpiralParams& p = loop.drawing.p;
-    std::int64_t& current = loop.current;
     const std::int64_t tail = p.spiralType == kBernoulli ? runawayTailStart(p) : std::int64_t{kLastDot} + 1;
-    for (std::int64_t n = 0; n >= 0;) {
-        if (loop.sink.covered()) {
-            followToEnd(p, n, current);
-            return;
-        }
-        if (n >= tail) {
-            followRunaway(p, n, current, [&](std::int64_t m, Point centre) {
-                loop.sink.add(m, 1, centre);
-                return !loop.sink.covered();
-            });
-            return;
-        }
-        n = loop.dots.stretchDots(n, kWrapRadiusLimit, [&](std::int64_t m, const FastDot& f) {
-            if (!(f.rho + f.radiusError < loop.drawing.boundBelow && passOver.leavesNoMark(f)))
-                return false;
-            current = m;
-            return true;
-        });
-        current = n;
-        const FastDot f = loop.dots.dotFast(n, kWrapRadiusLimit);
-        if (f.usable && passOver.leavesNoMark(f) && loop.dots.continuesAfter(n, f)) {
-            n += passOver.silentRunAfter(n, f) + 1;
-        } else if (f.usable && !(std::fabs(f.rho) <= kFastRadiusLimit)) {
-            const ExactDot exact = loop.dots.dotExact(n);
-            loop.sink.add(n, 1, exact.centre);
-            n = exact.continues ? n + 1 : -1;
-        } else {
-            n = settleDot(loop, n, f);
-        }
+    const std::int64_t n = drawOrdinary(loop, 0, tail);
+    if (n < 0)
+        return;
+    if (loop.sink.covered()) {
+        followToEnd(p, n, loop.current);
+        return;
     }
+    followRunaway(p, n, loop.current, [&](std::int64_t m, Point centre) {
+        loop.sink.add(m, 1, centre);
+        return !loop.sink.covered();
+    });
 }
 
 void drawDotsFiltered(DotSink& sink, const SpiralParams& p, bool listed, std::int64_t& current)

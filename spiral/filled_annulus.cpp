@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shortcut_probe.h"
 #include "surface.h"
 
 namespace spiral::fast {
@@ -98,6 +99,7 @@ void FilledAnnulus::paint(DotSink& sink) const
     const std::int64_t reach = std::abs(static_cast<std::int64_t>(p.r)) + kMarkSlack;
     const std::int64_t xLow = std::int64_t{-reach} - p.cx, xHigh = Surface::kWidth + reach - p.cx;
     const std::int64_t yLow = std::int64_t{p.cy} - Surface::kHeight - reach, yHigh = std::int64_t{p.cy} + reach;
+    notePassed(Shortcut::kFilledAnnulus, from_, to_ - from_);
     const std::int64_t most = floorSqrt(outer_);
     auto span = [&](std::int64_t y, std::int64_t from, std::int64_t to) {
         for (std::int64_t x = std::max(from, xLow); x <= std::min(to, xHigh); ++x)

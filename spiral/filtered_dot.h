@@ -105,9 +105,9 @@ class FilteredDots {
 public:
     explicit FilteredDots(const FastDrawing& drawing) : d_(drawing), p_(drawing.p) {}
 
-    // Usable when the radius is within radiusLimit (at most
-    // kWrapRadiusLimit) and the exponent within the fast range.
-    FastDot dotFast(std::int64_t n, double radiusLimit = kFastRadiusLimit);
+    // Usable when the radius is within kFastRadiusLimit and the exponent
+    // within the fast range.
+    FastDot dotFast(std::int64_t n);
     ExactDot dotExact(std::int64_t n) const;
     Dot dot(std::int64_t n, const FastDot& f)
     {
@@ -146,13 +146,13 @@ public:
     }
 
     // Dots n, n + 1, ... whose fast values dotFast would give cheaply (its
-    // turn by rotation) with a radius within radiusLimit, for as long as
+    // turn by rotation) with a radius within kFastRadiusLimit, for as long as
     // take(n, f) accepts them; f is what dotFast would return, without the
     // per-stretch bounds absTheta, kappa and turnError. Returns the first
     // dot not taken, which dotFast then evaluates. The loop that paints
     // most dots of a drawing: kept in registers.
     template <class Take>
-    std::int64_t stretchDots(std::int64_t n, double radiusLimit, Take take);
+    std::int64_t stretchDots(std::int64_t n, Take take);
 
 private:
     void startStretch(std::int64_t n, double theta);
@@ -186,7 +186,7 @@ inline void setErrors(FastDot& f, double perPosition, double perRadius)
     f.radiusError = f.rhoHat * perRadius;
 }
 
-inline FastDot FilteredDots::dotFast(std::int64_t n, double radiusLimit)
+inline FastDot FilteredDots::dotFast(std::int64_t n)
 {
     FastDot f;
     f.usable = false;
@@ -200,7 +200,7 @@ inline FastDot FilteredDots::dotFast(std::int64_t n, double radiusLimit)
     } else if (!radiusFast(d_.bernoulli, p_.a, p_.k, f.theta, f.rho)) {
         return f;
     }
-    if (!(std::fabs(f.rho) <= radiusLimit))
+    if (!(std::fabs(f.rho) <= kFastRadiusLimit))
         return f;
 
     if (n == stretch_.n + 1 && stretch_.rotations < kRotationsPerTurn) {
@@ -228,7 +228,7 @@ inline FastDot FilteredDots::dotFast(std::int64_t n, double radiusLimit)
 }
 
 template <class Take>
-std::int64_t FilteredDots::stretchDots(std::int64_t n, double radiusLimit, Take take)
+std::int64_t FilteredDots::stretchDots(std::int64_t n, Take take)
 {
     if (p_.a == 0)
         return n;  // dotFast's own case for Bernoulli's
@@ -254,7 +254,7 @@ std::int64_t FilteredDots::stretchDots(std::int64_t n, double radiusLimit, Take 
         } else if (!radiusFast(bernoulli, a, k, f.theta, f.rho)) {
             break;
         }
-        if (!(std::fabs(f.rho) <= radiusLimit))
+        if (!(std::fabs(f.rho) <= kFastRadiusLimit))
             break;
         f.c = c * rotationC - s * rotationS;
         f.s = c * rotationS + s * rotationC;

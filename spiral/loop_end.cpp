@@ -5,6 +5,7 @@
 
 #include "direct_dot.h"
 #include "errors.h"
+#include "shortcut_probe.h"
 
 namespace spiral {
 
@@ -123,6 +124,7 @@ std::int64_t firstFaultIn(const SpiralParams& p, std::int64_t first, std::int64_
     for (std::int64_t n = first; n <= last; ++n) {
         const DirectDot f = dots.at(n);
         if (const std::int64_t quiet = quietAfter(p, dots, f, last - n); quiet > 0) {
+            notePassed(Shortcut::kQuiet, n, quiet + 1);
             n += quiet;
             continue;
         }
@@ -164,6 +166,7 @@ void followToEnd(const SpiralParams& p, std::int64_t from, std::int64_t& lastDot
 {
     const std::optional<std::int64_t> end = loopEndWithin(p, from);
     lastDot = end.value_or(kLastDot);
+    notePassed(Shortcut::kNothingShows, from, lastDot - from);
     const extended theta = angleOf(lastDot, p.d);
     dotCentre(p, theta, radiusAt(p, theta, 0.0));
 }

@@ -1,22 +1,8 @@
-// Proofs that let the dot loop pass over dots without evaluating them.
-// Each answers, for a dot n whose fast values are usable (and whose
-// centre they settled, where said), how many dots after it certainly
-// behave as stated: raise nothing, and have the loop go on after them. 0
-// when none can be shown; never past the dot counter's last value.
-//  runAfter         repeat dot n's centre;
-//  farRunAfter      paint nothing on the raster;
-//  negativeRunAfter paint nothing, while the radius grows negative
-//                   without end;
-//  missRunAfter     paint nothing, while the radius stays below the
-//                   loop's bound (large discs whose boxes wrap around the
-//                   32-bit range included); dot n itself paints nothing
-//                   too, so n need not be settled;
-//  silentRunAfter   leave no mark, while Bernoulli's radius grows
-//                   negative without end (even past 2^31);
-//  leavesNoMark     whether dot n itself leaves no mark and raises
-//                   nothing (up to kWrapRadiusLimit).
-// Only a drawing whose dots nobody lists may use the last five: the dots
-// they pass over may have any centre.
+// Runs: dots after a dot n that certainly repeat its centre, raise
+// nothing and have the loop go on after them, so that they are painted
+// (and told to a listener) as one. Dot n's fast values must be usable and
+// its centre settled by them. runAfter returns how many follow, 0 when
+// none can be shown; never past the dot counter's last value.
 #pragma once
 
 #include <cstdint>
@@ -66,51 +52,18 @@ public:
     // Whether runAfter may find a run after a dot with these values.
     bool mayRun(const FastDot& f) const { return runSpeed()(windowRadius(f)) < kRunSpeedLimit; }
 
-    std::int64_t farRunAfter(std::int64_t n, const FastDot& f) const;
-    std::int64_t negativeRunAfter(std::int64_t n, const FastDot& f) const;
-    std::int64_t missRunAfter(std::int64_t n, const FastDot& f) const;
-    std::int64_t silentRunAfter(std::int64_t n, const FastDot& f) const;
-    bool leavesNoMark(const FastDot& f) const;
-
     // Whether the radius grows negative without end: then the loop goes on
     // after every dot once it has gone on after one; only an error ends it.
     bool growsNegative() const { return growsNegative_; }
-
-    // Dots with a radius up to this leave farRunAfter and negativeRunAfter
-    // nothing to pass over.
-    double plainRadiusLimit() const { return plainRadiusLimit_; }
-
-    // Whether most of the centres the loop may reach put the dot off the
-    // raster, so that missRunAfter is worth trying after a dot that misses
-    // it; and whether the dot at rounded position (rx, ry), moving at most
-    // `speed` pixels per dot, stays clear of the raster for the next
-    // kMissLook dots, as a dot worth trying it after must.
-    bool missRunsPay() const { return missRunsPay_; }
-    bool clearAhead(double rx, double ry, double speed) const;
 
 private:
     double windowRadius(const FastDot& f) const { return p_.a == 0 ? 0 : f.rhoHat + kWindowRadiusReach; }
     TaylorWindow window(const FastDot& f, double rhoBar) const;
     std::int64_t runWithin(std::int64_t n, const FastDot& f) const;
-    std::int64_t radiusRun(std::int64_t n, double room, double radiusSpeed) const;
 
     const FastDrawing& d_;
     const SpiralParams& p_;
-    // Radii of the curve below insideRaster_ or above outsideRaster_ put a
-    // dot wholly off the raster; below insideRaster_ none paints through a
-    // wrap around the 32-bit range either.
-    double insideRaster_ = 0, outsideRaster_ = 0;
-    // Whether the radius moves away from 0 at all before the bound; its
-    // speed bound then, and the reference's radius error at B.
-    bool farRunsPossible_ = false;
-    double farRadiusSpeed_ = 0, farExactError_ = 0;
     bool growsNegative_ = false;
-    // Up to this radius no centre and no corner of a dot's box wraps.
-    double noWrapRadius_ = 0;
-    double plainRadiusLimit_ = -1;
-    bool missRunsPay_ = false;
-    std::int64_t discRadius_ = 0;  // |r|
-    std::int64_t markReach_ = 0;  // see mayTouch
 };
 
 }  // namespace spiral::fast

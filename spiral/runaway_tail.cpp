@@ -8,6 +8,7 @@
 #include "disc_reach.h"
 #include "errors.h"
 #include "loop_end.h"
+#include "shortcut_probe.h"
 #include "wrapped_scan.h"
 
 namespace spiral {
@@ -105,16 +106,21 @@ public:
             const double thetaBar = (f.thetaBar + static_cast<double>(m) * stepBar_) * (1 + kRelativeCover);
             const double kappa = absK_ * thetaBar * (1 + kRelativeCover);
             const double margin = marginFor(thetaBar, kappa, rhoBar, 0);
-            if (mayTouch(f.x, f.y, margin) && mayPaintNear(f.x, f.y, margin) && !markExact(n))
+            if (!(mayTouch(f.x, f.y, margin) && mayPaintNear(f.x, f.y, margin)))
+                notePassed(Shortcut::kTailSkip, n, 1);
+            else if (!markExact(n))
                 return false;
             const double speed = stepBar_ * rhoBar * (1 + absK_) * (1 + kRelativeCover);
             const double room = std::max(distance(f.x + offX_), distance(offY_ - f.y)) - margin;
             const double skip = std::floor(room / speed) - 1;
             if (skip >= kShortestSkip) {
-                n += static_cast<std::int64_t>(std::min(skip, static_cast<double>(m))) + 1;
+                const auto passed = static_cast<std::int64_t>(std::min(skip, static_cast<double>(m)));
+                notePassed(Shortcut::kTailSkip, n + 1, passed);
+                n += passed + 1;
                 continue;
             }
             if (const std::int64_t miss = discMissRun(f, margin, speed, m); miss > 0) {
+                notePassed(Shortcut::kTailSkip, n + 1, miss);
                 n += miss + 1;
                 continue;
             }
@@ -187,16 +193,29 @@ private:
     {
         std::int32_t hits[kLongestScan];
         const int count = scan_.run(f.x, f.y, reach_ + margin, block, hits);
+        std::int64_t unmarked = 1;  // the first dot after n not marked yet
         for (int h = 0; h < count; ++h) {
             const WrappedScan::Position z = scan_.at(f.x, f.y, hits[h]);
-            if (mayPaintNear(z.x, z.y, margin) && !markExact(n + hits[h]))
+            if (!mayPaintNear(z.x, z.y, margin))
+                continue;
+            notePassed(Shortcut::kTailScan, n + unmarked, hits[h] - unmarked);
+            unmarked = hits[h] + 1;
+            if (!markExact(n + hits[h]))
                 return false;
         }
+        notePassed(Shortcut::kTailScan, n + unmarked, block + 1 - unmarked);
         return true;
     }
 
+public:
+    // The latest dot that went to mark.
+    std::int64_t lastMarked() const { return lastMarked_; }
+
+private:
+
     bool markExact(std::int64_t n)
     {
+        lastMarked_ = n;
         const extended theta = angleOf(n, p_.d);
         return mark_(n, dotCentre(p_, theta, radiusAt(p_, theta, 0.0)));
     }
@@ -209,6 +228,7 @@ private:
     std::int64_t radius_;  // |r|
     WrappedScan scan_;
     std::int64_t window_ = 0;
+    std::int64_t lastMarked_ = -1;
 };
 
 }  // namespace
@@ -243,6 +263,8 @@ void followRunaway(const SpiralParams& p, std::int64_t from, std::int64_t& lastD
     if (from < end) {
         lastDot = from;
         more = tail.dotsBefore(from, end);
+        if (!more)
+            notePassed(Shortcut::kNothingShows, tail.lastMarked() + 1, end - tail.lastMarked() - 1);
     }
     lastDot = end;
     const extended theta = angleOf(end, p.d);
