@@ -88,30 +88,21 @@ bool mayRaise(const DirectDots& dots, std::int64_t n)
 }
 
 // How many dots after dot n (at most `most`) certainly raise nothing, as
-// dot n does not: over dots n + j with |k| Dbar j <= kBandWindowGrowth,
-// |rho| stays below rhoBar = |rho_f| (1 + kBandRadiusGrowth) (e^(2^-7) <
-// 1 + 2^-6), x moves by at most V = Dbar rhoBar (1 + |k|) a dot, and
-// x_r lies within the direct bound E (at the window's largest theta,
-// kappa and radius) of the curve; so |x_r(n + j)| stays below
-// max(|x_f|, |y_f|) + E + j V, which must stay below kPositionFaultRadius.
-// Bernoulli's only: Archimedes's radius cannot reach the band within the
-// dot counter.
-std::int64_t quietAfter(const SpiralParams& p, const DirectDots& dots, const DirectDot& f, std::int64_t most)
+// dot n does not: over a direct window from dot n (direct_dot.h), every
+// |x_r(n + j)| stays below max(|x_f|, |y_f|) + E + j V, with E the
+// window's error (x_f's own at n and the reference's along the window,
+// summed) and V its speed, which must stay below kPositionFaultRadius. Bernoulli's
+// only: Archimedes's radius cannot reach the band within the dot counter.
+std::int64_t quietAfter(const DirectDots& dots, const DirectDot& f, std::int64_t most)
 {
-    constexpr double kBandWindowGrowth = 0x1p-7, kBandRadiusGrowth = 0x1p-6;
-    const double stepBar = std::fabs(dots.step()) * (1 + kStepCover), absK = std::fabs(p.k);
-    if (p.spiralType != kBernoulli || !f.usable || !(absK * stepBar > 0))
+    const std::int64_t m = std::min(most, dots.longestWindow());
+    if (!f.usable || m < 1)
         return 0;
-    const double m = std::floor(std::min(static_cast<double>(most), kBandWindowGrowth / (absK * stepBar)));
-    const double rhoBar = std::fabs(f.rho) * (1 + kBandRadiusGrowth);
-    const double thetaBar = (f.thetaBar + m * stepBar) * (1 + kRelativeCover);
-    const double kappa = absK * thetaBar * (1 + kRelativeCover);
-    const double error = dots.errorAt(thetaBar, kappa, rhoBar);
-    const double speed = stepBar * rhoBar * (1 + absK) * (1 + kRelativeCover);
-    const double room = kPositionFaultRadius - (std::fmax(std::fabs(f.x), std::fabs(f.y)) + error);
-    if (!(room > speed))
+    const DirectWindow w = dots.window(f, m);
+    const double room = kPositionFaultRadius - (std::fmax(std::fabs(f.x), std::fabs(f.y)) + w.error);
+    if (!(room > w.speed))
         return 0;
-    return static_cast<std::int64_t>(std::min(m, std::floor(room / speed * (1 - kWideMargin))));
+    return static_cast<std::int64_t>(std::min(static_cast<double>(m), std::floor(room / w.speed * (1 - kWideMargin))));
 }
 
 // The first dot of [first, last] at which the reference raises, last + 1
@@ -123,7 +114,7 @@ std::int64_t firstFaultIn(const SpiralParams& p, std::int64_t first, std::int64_
     const DirectDots dots(p);
     for (std::int64_t n = first; n <= last; ++n) {
         const DirectDot f = dots.at(n);
-        if (const std::int64_t quiet = quietAfter(p, dots, f, last - n); quiet > 0) {
+        if (const std::int64_t quiet = quietAfter(dots, f, last - n); quiet > 0) {
             notePassed(Shortcut::kQuiet, n, quiet + 1);
             n += quiet;
             continue;

@@ -38,31 +38,22 @@ inline double wrapped31(double u)
 // ---------------------------------------------------------------------------
 // Two ways past the dots
 //
-// Skip: from dot n's direct values (direct_dot.h), the curve's position
-// moves by at most V = Dbar rhoBar (1 + |k|) per dot (|d/dt rho e^(iT)|
-// = D |rho| |k + i|), with rhoBar bounding |rho| over the next m dots.
-// Each reference position x_r(n + j) then lies within margin + j V of
-// x_f(n), margin bounding the direct error over the window (it grows with
-// theta, kappa and rho, taken at the window's end). Along an axis whose
+// Skip: over a direct window from dot n (direct_dot.h), each reference
+// position x_r(n + j) lies within margin + j V of x_f(n), V the window's
+// speed and margin its error with the roundings below. Along an axis whose
 // wrapped distance from the zone exceeds margin + m V, none of the m dots
 // can touch the raster; either axis will do. Large discs may also miss the
 // raster from the whole square of centres within margin + m V, though it
 // reaches into the zone (mayPaintNear).
 //
 // Scan: the dots after n, one by one, as z(n + j) = z(n) w^j with z = x +
-// iy and w = exp(k D_d) (cos D_d, sin D_d) (wrapped_scan.h); over a block
-// with |k| D m <= 2^-7, |w|^m <= 1.01 and the block's errors stay below
-// 2^-30 relative, which covers the second-order terms.
+// iy and w = exp(k D_d) (cos D_d, sin D_d) (wrapped_scan.h); over a direct
+// window |w|^m <= 1 + kDirectRadiusGrowth and the sweep's errors stay
+// below 2^-30 relative, which covers the second-order terms.
 // ---------------------------------------------------------------------------
 
 // Skips shorter than this cost more in direct evaluations than scanning.
 constexpr std::int64_t kShortestSkip = 48;
-// Windows keep |k| Dbar m below kWindowGrowth: |rho| grows by a factor
-// below 1 + kWindowRadiusGrowth over one (e^(2^-7) < 1 + 2^-6), and so does
-// the scan's |w|^m. kLongestWindow only keeps the count an integer.
-constexpr double kWindowGrowth = 0x1p-7;
-constexpr double kWindowRadiusGrowth = 0x1p-6;
-constexpr double kLongestWindow = 0x1p40;
 // Discs from this radius on are tested as discs too, not only as boxes
 // (see mayPaintNear).
 constexpr std::int64_t kLargeDisc = 1024;
@@ -76,17 +67,13 @@ public:
         : p_(p),
           mark_(mark),
           dots_(p),
-          stepBar_(std::fabs(dots_.step()) * (1 + kStepCover)),
-          absK_(std::fabs(p.k)),
           offX_(static_cast<double>(p.cx) - 250),
           offY_(static_cast<double>(p.cy) - 250),
           reach_(250 + std::fabs(static_cast<double>(p.r)) + kMarkSlack),
           radius_(std::abs(static_cast<std::int64_t>(p.r))),
-          scan_(dots_.step(), p.k * dots_.step(), offX_, offY_)
+          scan_(dots_.step(), p.k * dots_.step(), offX_, offY_),
+          window_(dots_.longestWindow())
     {
-        // The longest window, and 0 where one dot already turns too far.
-        const double most = kWindowGrowth / (absK_ * stepBar_);
-        window_ = most >= 1 ? static_cast<std::int64_t>(std::min(most, kLongestWindow)) : 0;
     }
 
     // Returns false once mark did (nothing later can show).
@@ -101,16 +88,13 @@ public:
                 ++n;
                 continue;
             }
-            // Bounds over dots n .. n + m.
-            const double rhoBar = std::fabs(f.rho) * (1 + kWindowRadiusGrowth);
-            const double thetaBar = (f.thetaBar + static_cast<double>(m) * stepBar_) * (1 + kRelativeCover);
-            const double kappa = absK_ * thetaBar * (1 + kRelativeCover);
-            const double margin = marginFor(thetaBar, kappa, rhoBar, 0);
+            const DirectWindow w = dots_.window(f, m);
+            const double margin = marginFor(w, 0);
             if (!(mayTouch(f.x, f.y, margin) && mayPaintNear(f.x, f.y, margin)))
                 notePassed(Shortcut::kTailSkip, n, 1);
             else if (!markExact(n))
                 return false;
-            const double speed = stepBar_ * rhoBar * (1 + absK_) * (1 + kRelativeCover);
+            const double speed = w.speed;
             const double room = std::max(distance(f.x + offX_), distance(offY_ - f.y)) - margin;
             const double skip = std::floor(room / speed) - 1;
             if (skip >= kShortestSkip) {
@@ -131,7 +115,7 @@ public:
                 n += 2;
                 continue;
             }
-            if (!scan(n, f, block, marginFor(thetaBar, kappa, rhoBar, kScanError)))
+            if (!scan(n, f, block, marginFor(w, kScanError)))
                 return false;
             n += block + 1;
         }
@@ -139,16 +123,14 @@ public:
     }
 
 private:
-    // margin bounds |x_r(n + j) - x_f(n)| less the movement, over a window
-    // with those bounds, with scanError more where the scan gives the
-    // position (grown by up to |w|^m);
-    // plus the rounding of x + offX (half an ulp of values below rhoBar +
-    // 2^31) and of X to an integer.
-    double marginFor(double thetaBar, double kappa, double rhoBar, double scanError) const
+    // margin bounds |x_r(n + j) - x_f(n)| less the movement over the
+    // window, with scanError more where the scan gives the position (grown
+    // by up to |w|^m); plus the rounding of x + offX (half an ulp of values
+    // below rhoBar + 2^31) and of X to an integer.
+    double marginFor(const DirectWindow& w, double scanError) const
     {
-        const double relative = directErrorPerRadius(thetaBar, dots_.absTheta0(), kappa) + scanError;
-        return rhoBar * relative * (1 + kWindowRadiusGrowth) + (rhoBar + 0x1p31) * kIntervalRelativeSlack +
-               kIntervalSlack;
+        return (w.error + w.rhoBar * scanError) * (1 + kDirectRadiusGrowth) +
+               (w.rhoBar + 0x1p31) * kIntervalRelativeSlack + kIntervalSlack;
     }
 
     bool mayTouch(double x, double y, double margin) const
@@ -223,11 +205,10 @@ private:
     const SpiralParams& p_;
     const std::function<bool(std::int64_t, Point)>& mark_;
     DirectDots dots_;
-    double stepBar_, absK_;
     double offX_, offY_, reach_;
     std::int64_t radius_;  // |r|
     WrappedScan scan_;
-    std::int64_t window_ = 0;
+    std::int64_t window_;
     std::int64_t lastMarked_ = -1;
 };
 
