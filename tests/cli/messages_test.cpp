@@ -91,10 +91,13 @@ TEST_F(Messages, MemoryExhaustionIsSaidInWords)
 #endif
     std::ofstream(dir_ / "work/out.bmp") << "earlier picture";
     Options o;
-    o.addressSpaceLimit = 32 << 20;  // the default drawing needs about 10 MiB
+    o.addressSpaceLimit = 11 << 20;  // the default drawing needs about 8 MiB
     EXPECT_EQ("exit 0", run({"new.bmp"}, o)) << standardError();
-    // Discs 2^21 pixels wide: their union's tables take some 50 MiB.
-    EXPECT_EQ("exit 1", run({"--dot-size", "2097152", "out.bmp"}, o));
+    // Discs 2048 pixels wide around the raster, recorded by centre: the
+    // record takes some 6 MiB more.
+    EXPECT_EQ("exit 1", run({"--dot-size", "2048", "--width", "3000", "--height", "3000", "--density", "10",
+                             "--scale-num", "1", "out.bmp"},
+                            o));
     EXPECT_EQ(expected::kOutOfMemory + "\n", standardError());
     EXPECT_EQ("earlier picture", readFile((dir_ / "work/out.bmp").string()));
 }
