@@ -24,12 +24,13 @@ constexpr std::int64_t kStampedMax = 3;
 
 }  // namespace
 
-DotSink::DotSink(Surface& surface, std::int32_t r, DotListener* listener)
+DotSink::DotSink(Surface& surface, std::int32_t r, DotListener* listener, PaintListener* painted)
     : surface_(surface),
       r_(r),
       radius_(std::abs(static_cast<std::int64_t>(r))),
       shape_(2 * radius_, 2 * radius_),
       listener_(listener),
+      paintListener_(painted),
       deferred_(radius_ >= kDeferredMin && radius_ <= kDeferredMax),
       covered_(radius_ == 0)
 {
@@ -75,6 +76,11 @@ void DotSink::finish()
         return;
     }
     paintUnion();
+}
+
+void DotSink::tell(Point c)
+{
+    paintListener_->dotPainted(c, r_);
 }
 
 void DotSink::paintWrapped(Point c)

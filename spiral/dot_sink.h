@@ -1,4 +1,4 @@
-// Where the dot loop puts its dots: the raster and the listener.
+// Where the dot loop puts its dots: the raster and the listeners.
 #pragma once
 
 #include <algorithm>
@@ -21,10 +21,12 @@ namespace spiral::fast {
 // listener, if any, has been told of every dot in order (once flush() has
 // been called too); runs of one centre may come as one call. Before
 // finish(), some painting may still be put off. The surface's brush colour
-// is the colour painted.
+// is the colour painted. The paint listener, if any, is told of each
+// centre as paint() takes it, before anything is put off: every centre
+// that may still change a pixel.
 class DotSink {
 public:
-    DotSink(Surface& surface, std::int32_t r, DotListener* listener);
+    DotSink(Surface& surface, std::int32_t r, DotListener* listener, PaintListener* painted = nullptr);
 
     // Dots n .. n + count - 1, all with this centre.
     [[gnu::always_inline]] void add(std::int64_t n, std::int64_t count, Point centre)
@@ -66,6 +68,8 @@ private:
     {
         if (covered_)
             return;
+        if (paintListener_) [[unlikely]]
+            tell(c);
         constexpr std::int64_t lo = INT32_MIN;
         constexpr std::int64_t hi = INT32_MAX;
         const std::int64_t x = c.x, y = c.y;
@@ -108,6 +112,8 @@ private:
         paintLarge(left, top, shape, firstRow, lastRow);
     }
 
+    // Out of line, so that the loops that paint keep their registers.
+    [[gnu::noinline]] void tell(Point c);
     void paintWrapped(Point c);
     void paintLarge(std::int64_t left, std::int64_t top, const EllipseShape& shape, std::int64_t firstRow,
                     std::int64_t lastRow);
@@ -122,6 +128,7 @@ private:
     std::int64_t radius_;  // |r|
     EllipseShape shape_;
     DotListener* listener_;
+    PaintListener* paintListener_;
     bool deferred_;
     // The pixels of the smallest discs as offsets from their box's corner.
     std::vector<std::int32_t> stamp_;

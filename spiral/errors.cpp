@@ -21,6 +21,9 @@ std::string outOfMemoryMessage()
     return "Out of memory.";
 }
 
+ESvgLimit::ESvgLimit()
+    : Exception("The picture shows more than 1000000 shapes, too many to save as SVG.") {}
+
 std::string neverReachesTheEdgeMessage()
 {
     return "The spiral never reaches the edge of the canvas with these settings.";

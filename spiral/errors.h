@@ -81,6 +81,13 @@ public:
     using Exception::Exception;
 };
 
+// The picture shows too many shapes to be written as SVG
+// (SvgPicture::kMaxShapes).
+class ESvgLimit : public Exception {
+public:
+    ESvgLimit();
+};
+
 // What the command line says when the system has no memory left.
 std::string outOfMemoryMessage();
 

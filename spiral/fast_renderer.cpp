@@ -179,9 +179,10 @@ void drawDotsFiltered(DotSink& sink, const SpiralParams& p, bool listed, std::in
 
 }  // namespace
 
-void drawDotsFast(Surface& surface, const SpiralParams& p, DotListener* listener, std::int64_t* lastDot)
+void drawDotsFast(Surface& surface, const SpiralParams& p, DotListener* listener, std::int64_t* lastDot,
+                  PaintListener* painted)
 {
-    DotSink sink(surface, p.r, listener);
+    DotSink sink(surface, p.r, listener, painted);
     std::int64_t current = -1;
     try {
         if (FastDrawing::covers(p))

@@ -31,7 +31,9 @@ namespace spiral {
 // When lastDot is given, it receives the number of the last dot the loop
 // looked at: the one that raised, or the one after which the loop ended.
 // (Without a listener, that is the only way to tell which dot raised.)
+// The paint listener, if any, is told of the dots' centres as they are
+// painted (PaintListener).
 void drawDotsFast(Surface& surface, const SpiralParams& p, DotListener* listener,
-                  std::int64_t* lastDot = nullptr);
+                  std::int64_t* lastDot = nullptr, PaintListener* painted = nullptr);
 
 }  // namespace spiral

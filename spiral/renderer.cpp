@@ -34,12 +34,12 @@ void drawSpiralReference(Surface& surface, const SpiralTexts& texts, int spiralT
 }
 
 void drawSpiral(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode,
-                DotListener* listener)
+                DotListener* listener, PaintListener* painted)
 {
     // The fast loop's error bounds assume rounding to nearest throughout.
     const ExtendedRules rules;
-    const SpiralParams p = prepareDrawing(surface, texts, spiralType, drawMode);
-    drawDotsFast(surface, p, listener);
+    const SpiralParams p = prepareDrawing(surface, texts, spiralType, drawMode, painted);
+    drawDotsFast(surface, p, listener, nullptr, painted);
 }
 
 }  // namespace spiral

@@ -17,9 +17,11 @@
 namespace spiral {
 
 // The draw command. spiralType: 0 Bernoulli's, 1 Archimedes's;
-// drawMode: 0 full, 1 cut; other values as the loop defines them.
+// drawMode: 0 full, 1 cut; other values as the loop defines them. The
+// listener is told of every dot; the paint listener of what the drawing
+// paints, as shapes (its clearing and the centres of its dots).
 void drawSpiral(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode,
-                DotListener* listener = nullptr);
+                DotListener* listener = nullptr, PaintListener* painted = nullptr);
 
 // The same, evaluating every dot straightforwardly: the reference path.
 void drawSpiralReference(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode,

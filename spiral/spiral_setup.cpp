@@ -84,7 +84,8 @@ std::string loopLimitProblem(const SpiralParams& p)
     return tooManyDotsMessage();
 }
 
-SpiralParams prepareDrawing(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode)
+SpiralParams prepareDrawing(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode,
+                            PaintListener* painted)
 {
     SpiralParams p;
     p.spiralType = spiralType;
@@ -99,6 +100,8 @@ SpiralParams prepareDrawing(Surface& surface, const SpiralTexts& texts, int spir
     surface.setPenColor(kWhite);
     surface.setBrushColor(kWhite);
     surface.Rectangle(0, 0, p.W, p.H);
+    if (painted)
+        painted->cleared(0, 0, p.W, p.H);
     surface.setPenColor(kBlack);
 
     const std::int32_t phi = entryInteger(texts.phi, Entry::Phi);

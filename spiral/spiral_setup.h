@@ -12,8 +12,10 @@
 namespace spiral {
 
 // Runs everything up to the first dot and returns the parameters, or
-// raises. The surface's pen and brush are black afterwards.
-SpiralParams prepareDrawing(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode);
+// raises. The surface's pen and brush are black afterwards. The paint
+// listener, if any, is told of the clearing when it happens.
+SpiralParams prepareDrawing(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode,
+                            PaintListener* painted = nullptr);
 
 // The message of ESpiralLimit for parameters whose loop would not end
 // within 2^31 dots, or empty when it ends.

@@ -24,6 +24,8 @@ set(MESSAGE_OUT_OF_MEMORY "Out of memory.")
 set(MESSAGE_NEVER_REACHES_THE_EDGE "The spiral never reaches the edge of the canvas with these settings.")
 set(MESSAGE_TOO_MANY_DOTS
     "The spiral needs more than 2147483648 dots to reach the edge of the canvas with these settings.")
+# A picture too large to save as SVG.
+set(MESSAGE_SVG_LIMIT "The picture shows more than 1000000 shapes, too many to save as SVG.")
 
 # A message that quotes a text, with `value` in place of `placeholder`.
 function(message_with out message placeholder value)
@@ -65,7 +67,8 @@ endfunction()
 # Makes expected_messages.h in the build tree and an interface library,
 # `target`, that puts it on a target's include path.
 function(expected_messages_header target)
-  foreach(name ZERO_DIVIDE INVALID_OP OVERFLOW WRITE_ERROR OUT_OF_MEMORY NEVER_REACHES_THE_EDGE TOO_MANY_DOTS)
+  foreach(name ZERO_DIVIDE INVALID_OP OVERFLOW WRITE_ERROR OUT_OF_MEMORY NEVER_REACHES_THE_EDGE TOO_MANY_DOTS
+               SVG_LIMIT)
     cxx_string_literal(CXX_${name} "${MESSAGE_${name}}")
   endforeach()
   cxx_message_parts(CXX_NOT_AN_INTEGER "${MESSAGE_NOT_AN_INTEGER}" "<text>")
