@@ -15,6 +15,7 @@
 #include "picture_format.h"
 #include "renderer.h"
 #include "save_signals.h"
+#include "svg_picture.h"
 
 namespace {
 
@@ -48,9 +49,9 @@ std::string choices(const std::vector<std::string>& names)
 // the run ends here: --help, --version, a usage error.
 std::optional<int> parse(int argc, char** argv, Request& request)
 {
-    CLI::App app{"Draws a spiral of round dots into a 500 x 500 picture and saves it as a BMP or\n"
-                 "PNG file. Every number is read as the window reads its entries: a 32-bit\n"
-                 "integer, decimal or hexadecimal ($FF, 0xFF, xFF).",
+    CLI::App app{"Draws a spiral of round dots into a 500 x 500 picture and saves it as a BMP,\n"
+                 "PNG or SVG file. Every number is read as the window reads its entries: a\n"
+                 "32-bit integer, decimal or hexadecimal ($FF, 0xFF, xFF).",
                  "volutra-render"};
     app.get_formatter()->column_width(kDescriptionColumn);
 
@@ -87,15 +88,16 @@ std::optional<int> parse(int argc, char** argv, Request& request)
         formatNames.emplace_back(f.name);
     const CLI::Option* formatOption =
         app.add_option("--format", formatName, wrapped("bmp: 24-bit Windows BMP, as the window saves; png: the same "
-                                                       "pixels as PNG; without it, PNG for a FILE ending in .png "
-                                                       "(any case), else BMP"))
+                                                       "pixels as PNG; svg: the same picture as vectors (SVG "
+                                                       "1.1), at any size; without it, the format a FILE's "
+                                                       "extension names (.png, .svg, in any case), else BMP"))
             ->check(CLI::IsMember(formatNames).description(""))
             ->type_name(choices(formatNames));
 
     const CLI::Option* fileOption =
         app.add_option("FILE", request.fileName, wrapped("the picture file to write, - for standard output (./- "
                                                          "for a file named -); default: volutra.bmp, or "
-                                                         "volutra.png with --format png"))
+                                                         "volutra.png or volutra.svg with --format"))
             ->type_name("");
 
     app.set_version_flag("--version", "volutra-render " VOLUTRA_VERSION);
@@ -149,8 +151,11 @@ void render(const Request& request)
     Output picture(request.fileName, Output::WhenReaderLeaves::Fail);
 
     spiral::Surface surface;
+    spiral::SvgPicture shapes;  // kept only where the picture is saved as SVG
+    const bool keepShapes = request.format == spiral::PictureFormat::Svg;
     try {
-        spiral::drawSpiral(surface, request.texts, request.spiralType, request.drawMode, dots ? &*dots : nullptr);
+        spiral::drawSpiral(surface, request.texts, request.spiralType, request.drawMode, dots ? &*dots : nullptr,
+                           keepShapes ? &shapes : nullptr);
     } catch (...) {
         if (dots)  // the drawing's error is the one told
             try { dots->keepDotsDrawn(); } catch (const spiral::Exception&) {}
@@ -158,7 +163,7 @@ void render(const Request& request)
     }
     if (dots)
         dots->finish();
-    const std::vector<std::uint8_t> bytes = spiral::encodePicture(surface, request.format);
+    const std::vector<std::uint8_t> bytes = spiral::encodePicture(surface, shapes, request.format);
     picture.write(bytes.data(), bytes.size());
     picture.finish();
     if (dots)

@@ -2,18 +2,21 @@
 
 #include "bmp_writer.h"
 #include "png_writer.h"
+#include "svg_writer.h"
 
 namespace spiral {
 
-std::vector<std::uint8_t> encodePicture(const Surface& surface, PictureFormat format)
+std::vector<std::uint8_t> encodePicture(const Surface& raster, const SvgPicture& shapes, PictureFormat format)
 {
     switch (format) {
     case PictureFormat::Png:
-        return encodePng(surface);
+        return encodePng(raster);
+    case PictureFormat::Svg:
+        return encodeSvg(shapes);
     case PictureFormat::Bmp:
         break;
     }
-    return encodeBmp(surface);
+    return encodeBmp(raster);
 }
 
 }  // namespace spiral

@@ -1,5 +1,7 @@
-// The surface encoded in any of the picture formats (picture_format.h).
-// Apart from the format rule, in the library that links libpng.
+// The picture encoded in any of the picture formats (picture_format.h):
+// the raster as BMP or PNG, the picture as shapes, drawn along with it
+// (svg_picture.h), as SVG. Apart from the format rule, in the library that
+// links libpng.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +9,10 @@
 
 #include "picture_format.h"
 #include "surface.h"
+#include "svg_picture.h"
 
 namespace spiral {
 
-std::vector<std::uint8_t> encodePicture(const Surface& surface, PictureFormat format);
+std::vector<std::uint8_t> encodePicture(const Surface& raster, const SvgPicture& shapes, PictureFormat format);
 
 }  // namespace spiral

@@ -9,6 +9,7 @@ namespace {
 constexpr PictureFormatName kFormats[] = {
     {PictureFormat::Bmp, "bmp", "BMP picture"},
     {PictureFormat::Png, "png", "PNG picture"},
+    {PictureFormat::Svg, "svg", "SVG picture"},
 };
 
 bool endsWithExtension(std::string_view fileName, std::string_view extension)

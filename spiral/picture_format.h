@@ -12,7 +12,7 @@
 
 namespace spiral {
 
-enum class PictureFormat { Bmp, Png };
+enum class PictureFormat { Bmp, Png, Svg };
 
 struct PictureFormatName {
     PictureFormat format;
@@ -23,8 +23,8 @@ struct PictureFormatName {
 // Every format, BMP (the window's own, and the default) first.
 std::span<const PictureFormatName> pictureFormats();
 
-// The format a name ends in: ".png" (in any case: x.PNG too) is PNG, and
-// so on for each format; nothing for any other name. Callers choose the
+// The format a name ends in: ".png" (in any case: x.PNG too) is PNG,
+// ".svg" SVG, and so on for each format; nothing for any other name. Callers choose the
 // format for other names: volutra-render BMP, the file dialog its filter's.
 std::optional<PictureFormat> formatOfName(std::string_view fileName);
 

@@ -43,11 +43,7 @@ SaveAnswer askSaveFileName(QWidget* parent)
 {
     QFileDialog dialog(parent, QStringLiteral("Save picture as"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    QStringList filters{filterOf(offeredFirst())};
-    for (const spiral::PictureFormatName& f : spiral::pictureFormats())
-        if (&f != &offeredFirst())
-            filters << filterOf(f);
-    dialog.setNameFilters(filters);
+    dialog.setNameFilters(saveDialogFilters());
     dialog.setDefaultSuffix(QString::fromUtf8(offeredFirst().name));
     dialog.selectFile(QStringLiteral("volutra.") + QString::fromUtf8(offeredFirst().name));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
@@ -59,12 +55,22 @@ SaveAnswer askSaveFileName(QWidget* parent)
     return {fileName, formatFor(fileName, dialog.selectedNameFilter())};
 }
 
+QStringList saveDialogFilters()
+{
+    QStringList filters{filterOf(offeredFirst())};
+    for (const spiral::PictureFormatName& f : spiral::pictureFormats())
+        if (&f != &offeredFirst())
+            filters << filterOf(f);
+    return filters;
+}
+
 void copyPicture(const QImage& image)
 {
     QGuiApplication::clipboard()->setImage(image);
 }
 
-void savePictureAs(const spiral::Surface& surface, const QString& fileName, PictureFormat format)
+void savePictureAs(const spiral::Surface& surface, const spiral::SvgPicture& shapes, const QString& fileName,
+                   PictureFormat format)
 {
-    spiral::saveFileBytes(spiral::encodePicture(surface, format), fileName.toStdString());
+    spiral::saveFileBytes(spiral::encodePicture(surface, shapes, format), fileName.toStdString());
 }

@@ -1,10 +1,11 @@
 // What the picture's context menu does: copy the picture to the clipboard
-// as an image, and save it under a name the user picks, as PNG or BMP,
+// as an image, and save it under a name the user picks, as PNG, BMP or SVG,
 // through the same save as "save image" (the file appears whole or not at
 // all; the same errors).
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QImage;
@@ -14,6 +15,7 @@ class QWidget;
 
 namespace spiral {
 class Surface;
+class SvgPicture;
 }
 
 using spiral::PictureFormat;
@@ -28,15 +30,21 @@ struct SaveAnswer {
 // Asks for the name; the tests answer in its place.
 using SaveDialog = std::function<SaveAnswer(QWidget* parent)>;
 
-// The file dialog, offering PNG and BMP. A name ending in .png or .bmp
-// (any case) is written in that format (the rule of formatOfName, which
-// volutra-render follows too); another name in the format of the chosen
-// filter, whose suffix is added when the name has none.
+// The file dialog, offering PNG, BMP and SVG. A name ending in .png, .bmp
+// or .svg (any case) is written in that format (the rule of formatOfName,
+// which volutra-render follows too); another name in the format of the
+// chosen filter, whose suffix is added when the name has none.
 SaveAnswer askSaveFileName(QWidget* parent);
+
+// The dialog's filters, in the order offered: PNG first, as the format a
+// picture is usually shared in.
+QStringList saveDialogFilters();
 
 // Puts the image on the clipboard.
 void copyPicture(const QImage& image);
 
-// Writes the surface to the name exactly as given. Raises EFCreateError or
-// EWriteError as "save image" does.
-void savePictureAs(const spiral::Surface& surface, const QString& fileName, PictureFormat format);
+// Writes the picture to the name exactly as given: the surface as PNG or
+// BMP, the shapes as SVG. Raises EFCreateError or EWriteError as "save
+// image" does, and ESvgLimit for shapes too many for SVG.
+void savePictureAs(const spiral::Surface& surface, const spiral::SvgPicture& shapes, const QString& fileName,
+                   PictureFormat format);

@@ -7,8 +7,10 @@
 
 #include "application.h"
 #include "surface.h"
+#include "svg_picture.h"
 
-SurfaceView::SurfaceView(QWidget* parent) : QWidget(parent), menu_(new QMenu(this))
+SurfaceView::SurfaceView(QWidget* parent)
+    : QWidget(parent), shapes_(std::make_unique<spiral::SvgPicture>()), menu_(new QMenu(this))
 {
     // Click focus only: the picture takes the menu key once clicked, and
     // the entries' tab order stays as it is.
@@ -70,5 +72,5 @@ void SurfaceView::savePictureAs()
 {
     const SaveAnswer answer = saveDialog_(window());
     if (!answer.fileName.isEmpty())
-        ::savePictureAs(surface(), answer.fileName, answer.format);
+        ::savePictureAs(surface(), shapes(), answer.fileName, answer.format);
 }

@@ -4,7 +4,9 @@
 // first drawing makes while the window is being built. Commands paint on
 // the surface and then call surfaceChanged(); the view copies the pixels
 // into the picture it shows and repaints once control is back in the event
-// loop, so a drawing appears whole, never dot by dot.
+// loop, so a drawing appears whole, never dot by dot. Beside the surface
+// the view keeps the same picture as shapes, which every drawing tells
+// what it paints (svg_picture.h), for saving it as SVG.
 //
 // A context menu (right click, or the menu key once a click has given the
 // picture the focus) copies the picture or saves it under a new name; it
@@ -21,6 +23,7 @@ class QMenu;
 
 namespace spiral {
 class Surface;
+class SvgPicture;
 }
 
 class SurfaceView : public QWidget {
@@ -32,6 +35,8 @@ public:
 
     // The surface, made on first use.
     spiral::Surface& surface();
+    // The picture as shapes: what the drawings so far have painted.
+    spiral::SvgPicture& shapes() { return *shapes_; }
     // Takes the surface's pixels into the picture shown and asks for a repaint.
     void surfaceChanged();
 
@@ -49,6 +54,7 @@ protected:
 
 private:
     std::unique_ptr<spiral::Surface> surface_;
+    std::unique_ptr<spiral::SvgPicture> shapes_;
     QImage image_;  // what is on the screen: the surface as of the last surfaceChanged()
     QMenu* menu_;
     SaveDialog saveDialog_ = askSaveFileName;

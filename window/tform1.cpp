@@ -23,6 +23,7 @@
 #include "renderer.h"
 #include "screen_fit.h"
 #include "surfaceview.h"
+#include "svg_picture.h"
 
 namespace {
 
@@ -233,7 +234,8 @@ void TForm1::Button1Click(QObject* /*Sender*/)
 
     // Also a drawing that stops with an error shows what it has painted.
     const auto showPicture = qScopeGuard([this] { Image1->surfaceChanged(); });
-    spiral::drawSpiral(Image1->surface(), texts, RadioGroup1->ItemIndex(), RadioGroup2->ItemIndex());
+    spiral::drawSpiral(Image1->surface(), texts, RadioGroup1->ItemIndex(), RadioGroup2->ItemIndex(), nullptr,
+                       &Image1->shapes());
 }
 
 spiral::SpiralTexts TForm1::entryTexts() const

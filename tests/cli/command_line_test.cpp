@@ -180,6 +180,7 @@ namespace {
 
 const std::string kBmpSignature = "BM";
 const std::string kPngSignature = "\x89PNG\r\n\x1a\n";
+const std::string kSvgSignature = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ";
 
 // Runs volutra-render in `folder` with standard output and error to files.
 int runIn(const fs::path& folder, const std::vector<std::string>& args, const fs::path& out, const fs::path& err)
@@ -210,6 +211,7 @@ TEST_F(CommandLine, DrawingWithoutDotsWritesEveryOutput)
         {{"--width", "0", "--dots", "keep.csv", "out.bmp"}, "keep.csv", "out.bmp", kBmpSignature},
         {{"--width=-8", "--height", "3", "--dots", "keep.csv", "new.png"}, "keep.csv", "new.png", kPngSignature},
         {{"--height", "0", "--dots", "-", "out.bmp"}, "-", "out.bmp", kBmpSignature},
+        {{"--width", "0", "--dots", "keep.csv", "out.svg"}, "keep.csv", "out.svg", kSvgSignature},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args[1]);
@@ -224,7 +226,7 @@ TEST_F(CommandLine, DrawingWithoutDotsWritesEveryOutput)
 }
 
 // The picture's format: --format where given, else the name's extension
-// in any case (.png: PNG), else BMP.
+// in any case (.png: PNG, .svg: SVG), else BMP.
 TEST_F(CommandLine, FormatFollowsTheNameUnlessGiven)
 {
     struct Row {
@@ -241,6 +243,11 @@ TEST_F(CommandLine, FormatFollowsTheNameUnlessGiven)
         {{"x.png.txt"}, "x.png.txt", kBmpSignature},
         {{"--format", "bmp", "x.png"}, "x.png", kBmpSignature},
         {{"--format", "png", "x.bmp"}, "x.bmp", kPngSignature},
+        {{"x.svg"}, "x.svg", kSvgSignature},
+        {{"X.SVG"}, "X.SVG", kSvgSignature},
+        {{"x.svg.bmp"}, "x.svg.bmp", kBmpSignature},
+        {{"--format", "svg", "x.png"}, "x.png", kSvgSignature},
+        {{"--format", "bmp", "x.svg"}, "x.svg", kBmpSignature},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
@@ -267,6 +274,7 @@ TEST_F(CommandLine, DashIsStandardOutput)
     const std::vector<Row> rows = {
         {{"-"}, 0, "^$", kBmpSignature, {}},
         {{"--format", "png", "-"}, 0, "^$", kPngSignature, {}},
+        {{"--format", "svg", "-"}, 0, "^$", "<?xml v", {}},
         {{"--", "-"}, 0, "^$", kBmpSignature, {}},
         {{"./-"}, 0, "^$", "", {"-"}},
         {{"--dots", "./-", "-"}, 0, "^$", kBmpSignature, {"-"}},

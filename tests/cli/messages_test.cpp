@@ -67,7 +67,7 @@ TEST_F(Messages, HelpFitsEightyColumnsAndNamesEachValue)
                                "--width INTEGER=500", "--height INTEGER=500", "--phi INTEGER=85",
                                "--scale-num INTEGER=8", "--scale-den INTEGER=1", "--dots FILE",
                                "--spiral {bernoulli,archimedes}=archimedes", "--mode {full,cut}=cut",
-                               "--format {bmp,png}", "\n  FILE "})
+                               "--format {bmp,png,svg}", "\n  FILE "})
         EXPECT_NE(std::string::npos, help.find(option)) << option;
     EXPECT_EQ(std::string::npos, help.find("TEXT")) << help;
 }

@@ -1,7 +1,9 @@
 // The picture's context menu: it opens on a right click and on the menu
 // key, copies the picture to the clipboard as an image, and saves it as
-// PNG or BMP through the same save and error box as "save image". Runs on
-// the offscreen platform, whose clipboard lives in the process.
+// PNG, BMP or SVG through the same save and error box as "save image"; the
+// SVG shows what the picture shows after any drawings, failed ones
+// included. Runs on the offscreen platform, whose clipboard lives in the
+// process.
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -10,14 +12,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 #include "expected_box_texts.h"
 #include "picture_actions.h"
+#include "radiogroup.h"
 #include "surface.h"
 #include "surfaceview.h"
+#include "svg_look.h"
 #include "test_application.h"
 #include "tform1.h"
 
@@ -62,6 +67,9 @@ private slots:
     void copyPutsThePictureOnTheClipboard();
     void saveAsWritesThePicture_data();
     void saveAsWritesThePicture();
+    void saveAsSvgShowsWhatThePictureShows_data();
+    void saveAsSvgShowsWhatThePictureShows();
+    void dialogOffersEveryFormat();
     void saveAsErrorIsReportedInTheBox();
     void cancelledSaveWritesNothing();
 
@@ -177,6 +185,66 @@ void PictureMenuTest::saveAsWritesThePicture()
     QVERIFY(file.readAll().startsWith(signature));
     QCOMPARE(differingPixels(QImage(path), form->Image1->surface()), 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
+}
+
+void PictureMenuTest::saveAsSvgShowsWhatThePictureShows_data()
+{
+    // What the user does after the drawing the test starts from: an entry
+    // typed ("Edit3=20"), "draw", or a choice in a group ("RadioGroup1=0"),
+    // which draws too.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("errorBoxes");
+
+    QTest::newRow("the first drawing") << QStringList{} << 0;
+    QTest::newRow("an error mid-drawing")
+        << QStringList{"Edit3=9", "Edit6=1", "Edit1=-8", "RadioGroup1=0"} << 1;
+    QTest::newRow("several drawings in a row")
+        << QStringList{"Edit3=20", "Edit7=300", "Edit8=200", "draw",   "RadioGroup2=0", "Edit3=abc", "draw",
+                       "Edit3=4",  "Edit7=700", "Edit8=-300", "draw", "RadioGroup1=0"}
+        << 1;
+    QTest::newRow("a drawing over the whole picture after others")
+        << QStringList{"Edit7=200", "Edit8=200", "draw", "Edit7=500", "Edit8=500", "Edit3=2", "draw"} << 0;
+}
+
+void PictureMenuTest::saveAsSvgShowsWhatThePictureShows()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, errorBoxes);
+
+    for (const QString& step : steps) {
+        const QString name = step.section(QLatin1Char('='), 0, 0), value = step.section(QLatin1Char('='), 1);
+        if (step == QLatin1String("draw"))
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+        else if (name == QLatin1String("RadioGroup1"))
+            QTest::mouseClick(form->RadioGroup1->button(value.toInt()), Qt::LeftButton);
+        else if (name == QLatin1String("RadioGroup2"))
+            QTest::mouseClick(form->RadioGroup2->button(value.toInt()), Qt::LeftButton);
+        else
+            form->findChild<QLineEdit*>(name)->setText(value);
+        QCoreApplication::processEvents();  // a choice's redraw is queued
+    }
+    QCOMPARE(app().boxes.size(), std::size_t(errorBoxes));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.svg"));
+    form->Image1->setSaveDialog([&](QWidget*) { return SaveAnswer{path, PictureFormat::Svg}; });
+    menuAction(*form->Image1, QStringLiteral("Save picture as…"))->trigger();
+    QCOMPARE(app().boxes.size(), std::size_t(errorBoxes));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray svg = file.readAll();
+    QVERIFY(svg.startsWith("<?xml"));
+    using namespace spiral::testing_support;
+    const double iou = intersectionOverUnion(blackPixelsOf(form->Image1->surface()),
+                                             blackPixelsOfSvg(std::vector<std::uint8_t>(svg.begin(), svg.end())));
+    QVERIFY2(iou >= 0.99, qPrintable(QString::number(iou)));
+}
+
+// The dialog offers each format by its filter, PNG first.
+void PictureMenuTest::dialogOffersEveryFormat()
+{
+    QCOMPARE(saveDialogFilters(), QStringList({"PNG picture (*.png)", "BMP picture (*.bmp)", "SVG picture (*.svg)"}));
 }
 
 void PictureMenuTest::saveAsErrorIsReportedInTheBox()
