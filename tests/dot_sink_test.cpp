@@ -1,12 +1,15 @@
 // The dot sink on its own: whatever the order and number of dots, once
-// finished the raster is what painting each dot's ellipse gives, and the
-// listener hears every dot once, in order, runs of one centre joined.
+// finished the raster is what painting each dot's ellipse gives, the
+// listener hears every dot once, in order, runs of one centre joined, and
+// the paint listener hears centres of the dots taken whose ellipses paint
+// that same raster.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -38,6 +41,18 @@ public:
     std::vector<Call> calls;
 };
 
+class CentreLog : public PaintListener {
+public:
+    void cleared(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+    void dotPainted(Point centre, std::int32_t r) override
+    {
+        centres.push_back(centre);
+        radii.push_back(r);
+    }
+    std::vector<Point> centres;
+    std::vector<std::int32_t> radii;
+};
+
 Surface blackBrush()
 {
     Surface s;
@@ -55,15 +70,35 @@ Surface paintedOneByOne(const std::vector<Point>& centres, std::int32_t r)
     return s;
 }
 
-Surface paintedBySink(const std::vector<Point>& centres, std::int32_t r)
+Surface paintedBySink(const std::vector<Point>& centres, std::int32_t r, PaintListener* painted = nullptr)
 {
     Surface s = blackBrush();
-    DotSink sink(s, r, nullptr);
+    DotSink sink(s, r, nullptr, painted);
     for (std::size_t i = 0; i < centres.size(); ++i)
         sink.add(static_cast<std::int64_t>(i), 1, centres[i]);
     sink.finish();
     sink.flush();
     return s;
+}
+
+// The centres told are some of those taken, with the sink's radius, and
+// paint what the sink painted.
+void expectToldPaint(const CentreLog& told, const std::vector<Point>& taken, std::int32_t r, const Surface& painted)
+{
+    const std::set<std::pair<std::int32_t, std::int32_t>> centres = [&] {
+        std::set<std::pair<std::int32_t, std::int32_t>> all;
+        for (const Point& c : taken)
+            all.insert({c.x, c.y});
+        return all;
+    }();
+    for (std::size_t i = 0; i < told.centres.size(); ++i) {
+        EXPECT_EQ(r, told.radii[i]);
+        EXPECT_TRUE(centres.contains({told.centres[i].x, told.centres[i].y}));
+    }
+    EXPECT_TRUE(paintedOneByOne(told.centres, r) == painted) << "painted at the centres told";
+    if (r == 0) {
+        EXPECT_TRUE(told.centres.empty());
+    }
 }
 
 struct PaintCase {
@@ -90,6 +125,7 @@ TEST(DotSink, PaintsWhatEllipsePaintsForEachDot)
         {"negative large radius", -50, 2000, 80, 0},
         {"boxes that wrap around", 40, 500, 100, INT_MAX - 20},
         {"centres near the 32-bit ends", 8, 2000, 30, INT_MIN + 10},
+        {"huge wrapped boxes", 1 << 30, 40, 1 << 30, INT_MIN},
     };
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE(seedTrace(seed));
@@ -103,7 +139,10 @@ TEST(DotSink, PaintsWhatEllipsePaintsForEachDot)
             if (i % 7 == 0)
                 centres.push_back(p);  // a run of one centre
         }
-        EXPECT_TRUE(paintedOneByOne(centres, c.r) == paintedBySink(centres, c.r)) << c.name;
+        CentreLog told;
+        const Surface painted = paintedBySink(centres, c.r, &told);
+        EXPECT_TRUE(paintedOneByOne(centres, c.r) == painted) << c.name;
+        expectToldPaint(told, centres, c.r, painted);
     }
 }
 
@@ -140,7 +179,10 @@ TEST(DotSink, LargeDiscsCoveringTheRasterInPartPaintTheirUnion)
                 centres.push_back({along, off});
             }
         const Surface expected = paintedOneByOne(centres, r);
-        EXPECT_TRUE(expected == paintedBySink(centres, r)) << "r " << r;
+        CentreLog told;
+        const Surface painted = paintedBySink(centres, r, &told);
+        EXPECT_TRUE(expected == painted) << "r " << r;
+        expectToldPaint(told, centres, r, painted);
         EXPECT_EQ(kWhite, expected.pixel(250, 250));
     }
 }
@@ -148,11 +190,13 @@ TEST(DotSink, LargeDiscsCoveringTheRasterInPartPaintTheirUnion)
 TEST(DotSink, ADiscOverTheWholeRasterLeavesItBlack)
 {
     Surface s = blackBrush();
-    DotSink sink(s, 2000, nullptr);
+    CentreLog told;
+    DotSink sink(s, 2000, nullptr, &told);
     sink.add(0, 1, {250, 250});
-    sink.add(1, 1, {-100000, 7});  // painted after the raster is all black: nothing changes
+    sink.add(1, 1, {-100000, 7});  // painted after the raster is all black: nothing changes, nothing told
     sink.finish();
     EXPECT_TRUE(s == paintedOneByOne({{250, 250}}, 2000));
+    EXPECT_EQ(std::vector<Point>({{250, 250}}), told.centres);
 }
 
 TEST(DotSink, TellsEveryDotInOrderWithRunsJoined)

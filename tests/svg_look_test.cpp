@@ -13,23 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "drawing_case.h"
 #include "errors.h"
 #include "renderer.h"
 #include "svg_look.h"
 #include "svg_picture.h"
 #include "svg_writer.h"
+#include "test_seed.h"
 #include "wrap32.h"
 
 using namespace spiral;
 using namespace spiral::testing_support;
 
 namespace {
-
-struct Drawing {
-    SpiralTexts texts;
-    int spiralType = kArchimedes;
-    int drawMode = kCut;
-};
 
 struct Look {
     double iou = 0;
@@ -38,13 +34,13 @@ struct Look {
 
 // Draws the drawings in a row, as the window does, errors and all, and
 // compares the two pictures.
-Look lookOf(const std::vector<Drawing>& drawings)
+Look lookOf(const std::vector<DrawingCase>& drawings)
 {
     Surface surface;
     SvgPicture shapes;
-    for (const Drawing& d : drawings) {
+    for (const DrawingCase& d : drawings) {
         try {
-            drawSpiral(surface, d.texts, d.spiralType, d.drawMode, nullptr, &shapes);
+            drawSpiral(surface, d.texts(), d.spiralType, d.drawMode, nullptr, &shapes);
         } catch (const Exception&) {
             // the picture keeps what was drawn before the error
         }
@@ -59,7 +55,7 @@ Look lookOf(const std::vector<Drawing>& drawings)
 
 struct Row {
     const char* why;
-    std::vector<Drawing> drawings;
+    std::vector<DrawingCase> drawings;
 };
 
 void expectSameLook(const std::vector<Row>& rows)
@@ -80,50 +76,48 @@ TEST(SvgLook, BothSpiralsBothModesAndDotSizes)
         {"Archimedes's full", {{.drawMode = kFull}}},
         {"Bernoulli's cut", {{.spiralType = kBernoulli}}},
         {"Bernoulli's full", {{.spiralType = kBernoulli, .drawMode = kFull}}},
-        {"dot size 1: nothing", {{.texts = {.dotSize = "1"}}}},
-        {"dot size 2", {{.texts = {.dotSize = "2", .density = "1"}, .drawMode = kFull}}},
-        {"dot size 5", {{.texts = {.dotSize = "5", .density = "1", .scaleNum = "20"}, .spiralType = kBernoulli}}},
-        {"dot size 10", {{.texts = {.dotSize = "10", .scaleNum = "30"}}}},
-        {"dot size 20", {{.texts = {.dotSize = "20", .density = "1", .phi = "80"}, .spiralType = kBernoulli}}},
-        {"dot size 40", {{.texts = {.dotSize = "40", .density = "3", .scaleNum = "40"}}}},
-        {"dot size 60", {{.texts = {.dotSize = "60", .density = "1", .scaleNum = "60"}, .drawMode = kFull}}},
-        {"dot size -7", {{.texts = {.dotSize = "-7", .theta = "30"}, .spiralType = kBernoulli}}},
-        {"dense", {{.texts = {.density = "1000"}}}},
+        {"dot size 1: nothing", {{.dotSize = "1"}}},
+        {"dot size 2", {{.drawMode = kFull, .dotSize = "2", .density = "1"}}},
+        {"dot size 5", {{.spiralType = kBernoulli, .dotSize = "5", .density = "1", .scaleNum = "20"}}},
+        {"dot size 10", {{.dotSize = "10", .scaleNum = "30"}}},
+        {"dot size 20", {{.spiralType = kBernoulli, .dotSize = "20", .density = "1", .phi = "80"}}},
+        {"dot size 40", {{.dotSize = "40", .density = "3", .scaleNum = "40"}}},
+        {"dot size 60", {{.drawMode = kFull, .dotSize = "60", .density = "1", .scaleNum = "60"}}},
+        {"dot size -7", {{.spiralType = kBernoulli, .dotSize = "-7", .theta = "30"}}},
+        {"dense", {{.density = "1000"}}},
     });
 }
 
 TEST(SvgLook, CanvasesSmallerAndLargerThanThePicture)
 {
     expectSameLook({
-        {"300 x 200", {{.texts = {.dotSize = "8", .width = "300", .height = "200"}, .drawMode = kFull}}},
+        {"300 x 200", {{.drawMode = kFull, .dotSize = "8", .width = "300", .height = "200"}}},
         {"3000 x 3000",
-         {{.texts = {.dotSize = "30", .density = "1", .width = "3000", .height = "3000", .scaleNum = "40"},
-           .drawMode = kFull}}},
-        {"off-centre", {{.texts = {.dotSize = "12", .width = "700", .height = "300"}, .spiralType = kBernoulli,
-                          .drawMode = kFull}}},
-        {"width 0: no dot", {{.texts = {.width = "0"}}}},
+         {{.drawMode = kFull, .dotSize = "30", .density = "1", .width = "3000", .height = "3000",
+           .scaleNum = "40"}}},
+        {"off-centre",
+         {{.spiralType = kBernoulli, .drawMode = kFull, .dotSize = "12", .width = "700", .height = "300"}}},
+        {"width 0: no dot", {{.width = "0"}}},
     });
 }
 
 // Discs far larger than the picture are written cut to it.
 TEST(SvgLook, DotsLargerThanThePicture)
 {
-    const SpiralTexts far{.dotSize = "9000", .density = "1", .theta = "120", .width = "20500", .height = "20500",
+    const DrawingCase far{.dotSize = "9000", .density = "1", .theta = "120", .width = "20500", .height = "20500",
                           .scaleNum = "300"};
-    SpiralTexts nearer = far;
+    DrawingCase nearer = far;
     nearer.theta = "150";
     nearer.width = nearer.height = "20000";
     expectSameLook({
-        {"radius 4500 around a far centre", {{.texts = far}}},
-        {"radius 4500, nearer", {{.texts = nearer}}},
+        {"radius 4500 around a far centre", {far}},
+        {"radius 4500, nearer", {nearer}},
         {"discs over the whole picture",
-         {{.texts = {.dotSize = "6000", .density = "-1", .theta = "200", .width = "-9000", .height = "8000",
-                     .scaleNum = "-1500"},
-           .drawMode = kFull}}},
+         {{.drawMode = kFull, .dotSize = "6000", .density = "-1", .theta = "200", .width = "-9000",
+           .height = "8000", .scaleNum = "-1500"}}},
         {"discs 2^31 wide, wrapped",
-         {{.texts = {.dotSize = "2147483647", .density = "1", .width = "2147483647", .height = "2147483647",
-                     .phi = "60", .scaleNum = "41"},
-           .drawMode = kFull}}},
+         {{.drawMode = kFull, .dotSize = "2147483647", .density = "1", .width = "2147483647",
+           .height = "2147483647", .phi = "60", .scaleNum = "41"}}},
     });
 }
 
@@ -162,7 +156,9 @@ TEST(SvgLook, WrappedBoxesAsOvals)
 // past its edge, so that the middle stays white and the arcs show.
 TEST(SvgLook, HugeDiscsAroundThePicture)
 {
-    std::mt19937_64 engine(20240607);
+    const std::uint64_t seed = testSeed();
+    SCOPED_TRACE(seedTrace(seed));
+    std::mt19937_64 engine(seed);
     for (const std::int32_t r : {4097, 65537, 16777217, -536870913, 1073741000}) {
         const double R = std::abs(static_cast<double>(r));
         std::uniform_real_distribution<double> angle(0, 6.283185307179586), inward(50, 200);
@@ -178,17 +174,17 @@ TEST(SvgLook, HugeDiscsAroundThePicture)
 
 TEST(SvgLook, AnErrorAndSeveralDrawingsInARow)
 {
-    const Drawing fine{.texts = {.dotSize = "6"}, .spiralType = kBernoulli};
+    const DrawingCase fine{.spiralType = kBernoulli, .dotSize = "6"};
     expectSameLook({
         {"runaway radius: an error after its dots",
-         {{.texts = {.dotSize = "9", .density = "1", .scaleNum = "-8"}, .spiralType = kBernoulli}}},
+         {{.spiralType = kBernoulli, .dotSize = "9", .density = "1", .scaleNum = "-8"}}},
         {"a drawing, then a smaller one over it",
-         {fine, {.texts = {.dotSize = "4", .width = "300", .height = "200"}, .drawMode = kFull}}},
+         {fine, {.drawMode = kFull, .dotSize = "4", .width = "300", .height = "200"}}},
         {"three in a row, then a bad text",
          {fine,
-          {.texts = {.dotSize = "20", .width = "400", .height = "350", .scaleNum = "20"}},
-          {.texts = {.dotSize = "3", .width = "200", .height = "600"}, .drawMode = kFull},
-          {.texts = {.dotSize = "x"}}}},
-        {"a whole clearing hides what came before", {fine, {.texts = {.dotSize = "2"}}}},
+          {.dotSize = "20", .width = "400", .height = "350", .scaleNum = "20"},
+          {.drawMode = kFull, .dotSize = "3", .width = "200", .height = "600"},
+          {.dotSize = "x"}}},
+        {"a whole clearing hides what came before", {fine, {.dotSize = "2"}}},
     });
 }
