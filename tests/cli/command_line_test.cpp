@@ -48,6 +48,7 @@ struct CommandCase {
     int exitStatus;
     std::string standardError;  // a regular expression
     std::vector<std::string> changed;
+    std::string outputStarts = "";  // what standard output starts with
 };
 
 // A regular expression that matches `text` literally.
@@ -80,6 +81,23 @@ std::string cannotCreate(const std::string& name, const std::string& reason)
 }
 
 const std::vector<std::string> kEnglish = {"LC_ALL=C.UTF-8"};
+
+const std::string kBmpSignature = "BM";
+const std::string kPngSignature = "\x89PNG\r\n\x1a\n";
+const std::string kSvgSignature = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ";
+
+// Runs volutra-render in `folder` with standard output and error to files.
+int runIn(const fs::path& folder, const std::vector<std::string>& args, const fs::path& out, const fs::path& err)
+{
+    std::vector<std::string> argv{VOLUTRA_RENDER};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Options o;
+    o.folder = folder.string();
+    o.output = out.string();
+    o.errorOutput = err.string();
+    o.environment = kEnglish;
+    return wait(start(argv, o));
+}
 
 class CommandLine : public testing::Test {
 protected:
@@ -146,25 +164,36 @@ TEST_F(CommandLine, ExitStatusMessageAndFilesWritten)
         {{"--dots", "new.bmp", "sub/../new.bmp"}, 2, kSameFile, {}},
         {{"--dots", "dangling.csv", "made.bmp"}, 2, kSameFile, {}},
         {{"--dots", "volutra.bmp"}, 2, kSameFile, {}},
+        // "-" is standard output for the picture as for the list, "./-" a
+        // file called "-"; the two never share standard output or a file.
+        {{"-"}, 0, "^$", {}, kBmpSignature},
+        {{"--format", "png", "-"}, 0, "^$", {}, kPngSignature},
+        {{"--format", "svg", "-"}, 0, "^$", {}, kSvgSignature},
+        {{"--", "-"}, 0, "^$", {}, kBmpSignature},
+        {{"./-"}, 0, "^$", {"-"}},
+        {{"--dots", "./-", "-"}, 0, "^$", {"-"}, kBmpSignature},
+        {{"--dots", "-", "./-"}, 0, "^$", {"-"}, "n,x,y\n"},
+        {{"--dots", "-", "-"}, 2, "^--dots and FILE both name standard output\n", {}},
+        // Standard output is a file of its own: logs/stdout.
+        {{"--dots", "../logs/stdout", "-"}, 2, kSameFile, {}},
+        {{"--dots", "-", "../logs/stdout"}, 2, kSameFile, {}},
+        {{"--dots", "/dev/stdout", "-"}, 2, kSameFile, {}},
     };
-    const std::string log = (dir_ / "logs/stderr").string();
     for (const CommandCase& c : cases) {
         std::string line;
         for (const std::string& a : c.args)
             line += " " + a;
         SCOPED_TRACE("volutra-render" + line);
         const auto before = snapshot(dir_ / "work");
-        std::vector<std::string> argv{VOLUTRA_RENDER};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        Options o;
-        o.folder = (dir_ / "work").string();
-        o.output = (dir_ / "logs/stdout").string();
-        o.errorOutput = log;
-        o.environment = kEnglish;
-        const int status = wait(start(argv, o));
+        const int status = runIn(dir_ / "work", c.args, dir_ / "logs/stdout", dir_ / "logs/stderr");
         EXPECT_EQ("exit " + std::to_string(c.exitStatus), describe(status));
-        const std::string err = readFile(log);
+        const std::string err = readFile((dir_ / "logs/stderr").string());
         EXPECT_TRUE(std::regex_search(err, std::regex(c.standardError))) << err;
+        const std::string out = readFile((dir_ / "logs/stdout").string());
+        EXPECT_EQ(c.outputStarts, out.substr(0, c.outputStarts.size()));
+        if (c.outputStarts == kBmpSignature) {
+            EXPECT_EQ(750054u, out.size());
+        }
         const auto after = snapshot(dir_ / "work");
         EXPECT_EQ(c.changed, changes(before, after));
         if (after.contains("keep.csv") && after.at("keep.csv") != "old list") {
@@ -176,26 +205,7 @@ TEST_F(CommandLine, ExitStatusMessageAndFilesWritten)
     }
 }
 
-namespace {
 
-const std::string kBmpSignature = "BM";
-const std::string kPngSignature = "\x89PNG\r\n\x1a\n";
-const std::string kSvgSignature = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ";
-
-// Runs volutra-render in `folder` with standard output and error to files.
-int runIn(const fs::path& folder, const std::vector<std::string>& args, const fs::path& out, const fs::path& err)
-{
-    std::vector<std::string> argv{VOLUTRA_RENDER};
-    argv.insert(argv.end(), args.begin(), args.end());
-    Options o;
-    o.folder = folder.string();
-    o.output = out.string();
-    o.errorOutput = err.string();
-    o.environment = kEnglish;
-    return wait(start(argv, o));
-}
-
-}  // namespace
 
 // A drawing that ends as it should without a single dot still writes
 // every output: the list its header alone, the picture whole.
@@ -256,52 +266,5 @@ TEST_F(CommandLine, FormatFollowsTheNameUnlessGiven)
         const std::string picture = readFile((work / row.file).string());
         EXPECT_EQ(row.signature, picture.substr(0, row.signature.size()));
         fs::remove(work / row.file);
-    }
-}
-
-// "-" is standard output for the picture as for the list, "./-" a file
-// called "-"; the two outputs never share standard output or a file.
-TEST_F(CommandLine, DashIsStandardOutput)
-{
-    struct Row {
-        std::vector<std::string> args;
-        int exitStatus;
-        std::string standardError;  // a regular expression
-        std::string outputStarts;   // what standard output (logs/stdout) starts with
-        std::vector<std::string> changed;
-    };
-    const std::string sameFile = kSameFile;
-    const std::vector<Row> rows = {
-        {{"-"}, 0, "^$", kBmpSignature, {}},
-        {{"--format", "png", "-"}, 0, "^$", kPngSignature, {}},
-        {{"--format", "svg", "-"}, 0, "^$", "<?xml v", {}},
-        {{"--", "-"}, 0, "^$", kBmpSignature, {}},
-        {{"./-"}, 0, "^$", "", {"-"}},
-        {{"--dots", "./-", "-"}, 0, "^$", kBmpSignature, {"-"}},
-        {{"--dots", "-", "./-"}, 0, "^$", "n,x,y\n", {"-"}},
-        {{"--dots", "-", "-"}, 2, "^--dots and FILE both name standard output\n", "", {}},
-        // Standard output is a file of its own: logs/stdout.
-        {{"--dots", "../logs/stdout", "-"}, 2, sameFile, "", {}},
-        {{"--dots", "-", "../logs/stdout"}, 2, sameFile, "", {}},
-        {{"--dots", "/dev/stdout", "-"}, 2, sameFile, "", {}},
-    };
-    for (const Row& row : rows) {
-        std::string line;
-        for (const std::string& a : row.args)
-            line += " " + a;
-        SCOPED_TRACE("volutra-render" + line);
-        const auto before = snapshot(dir_ / "work");
-        const int status = runIn(dir_ / "work", row.args, dir_ / "logs/stdout", dir_ / "logs/stderr");
-        EXPECT_EQ("exit " + std::to_string(row.exitStatus), describe(status));
-        const std::string err = readFile((dir_ / "logs/stderr").string());
-        EXPECT_TRUE(std::regex_search(err, std::regex(row.standardError))) << err;
-        const std::string out = readFile((dir_ / "logs/stdout").string());
-        EXPECT_TRUE(std::regex_search(out.substr(0, 8), std::regex("^" + literal(row.outputStarts))));
-        if (row.outputStarts == kBmpSignature) {
-            EXPECT_EQ(750054u, out.size());
-        }
-        EXPECT_EQ(row.changed, changes(before, snapshot(dir_ / "work")));
-        TearDown();
-        SetUp();
     }
 }
