@@ -30,7 +30,6 @@ struct Options {
     int outputFd = -1;              // or to this descriptor (a pipe)
     std::string errorOutput;        // standard error to this file, if set
     std::optional<rlim_t> fileSizeLimit;
-    std::optional<rlim_t> addressSpaceLimit;  // bytes, as `ulimit -v` in KiB
     bool traced = false;            // stopped by ptrace at its first fsync
     std::vector<int> ignored;       // signals ignored from the start, as under nohup
     std::vector<std::string> environment;  // NAME=value, over the test's own
@@ -86,10 +85,6 @@ inline Child start(const std::vector<std::string>& argv, const Options& o)
     if (o.fileSizeLimit) {
         const rlimit limit{*o.fileSizeLimit, *o.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    if (o.addressSpaceLimit) {
-        const rlimit limit{*o.addressSpaceLimit, *o.addressSpaceLimit};
-        ::setrlimit(RLIMIT_AS, &limit);
     }
     if (o.traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
         ::_exit(125);

@@ -87,19 +87,17 @@ TEST_F(Messages, HelpOrVersionThatCannotBeWrittenExitsOne)
 TEST_F(Messages, MemoryExhaustionIsSaidInWords)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+    GTEST_SKIP() << "AddressSanitizer must come first among the libraries, before the one that makes memory scarce";
 #endif
     std::ofstream(dir_ / "work/out.bmp") << "earlier picture";
+    std::ofstream(dir_ / "work/keep.csv") << "earlier list";
     Options o;
-    o.addressSpaceLimit = 11 << 20;  // the default drawing needs about 8 MiB
-    EXPECT_EQ("exit 0", run({"new.bmp"}, o)) << standardError();
-    // Discs 2048 pixels wide around the raster, recorded by centre: the
-    // record takes some 6 MiB more.
-    EXPECT_EQ("exit 1", run({"--dot-size", "2048", "--width", "3000", "--height", "3000", "--density", "10",
-                             "--scale-num", "1", "out.bmp"},
-                            o));
+    o.environment = {std::string("LD_PRELOAD=") + SCARCE_MEMORY};
+    EXPECT_EQ("exit 1", run({"--dots", "keep.csv", "out.bmp"}, o));
     EXPECT_EQ(expected::kOutOfMemory + "\n", standardError());
     EXPECT_EQ("earlier picture", readFile((dir_ / "work/out.bmp").string()));
+    EXPECT_EQ("earlier list", readFile((dir_ / "work/keep.csv").string()));
+    EXPECT_EQ(2, std::distance(fs::directory_iterator(dir_ / "work"), {}));  // no temporary file
 }
 
 // strerror in the user's locale: Japanese, from a locale made for the test
