@@ -17,6 +17,7 @@
 #include "spiral_setup.h"
 #include "spiral_texts.h"
 #include "surface.h"
+#include "test_seed.h"
 
 using namespace spiral;
 using fast::DotBlocks;
@@ -55,13 +56,6 @@ ReferenceValues referenceValues(const SpiralParams& p, std::int64_t n)
     return v;
 }
 
-std::uint64_t testSeed()
-{
-    if (const char* text = std::getenv("VOLUTRA_TEST_SEED"))
-        return std::strtoull(text, nullptr, 0);
-    return std::random_device()();
-}
-
 }  // namespace
 
 // Random drawings of both spirals, radii of any size (a up to 2^31, the
@@ -70,9 +64,8 @@ std::uint64_t testSeed()
 // reference's values lie within the block's bounds.
 TEST(DotBlocks, BoundsHoldEveryDotOfTheBlock)
 {
-    const std::uint64_t seed = testSeed();
-    std::cout << "[ seed     ] VOLUTRA_TEST_SEED=" << seed << std::endl;
-    RecordProperty("seed", std::to_string(seed));
+    const std::uint64_t seed = testing_support::testSeed();
+    SCOPED_TRACE(testing_support::seedTrace(seed));
     std::mt19937_64 random(seed);
     auto between = [&](std::int64_t lo, std::int64_t hi) {
         return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);

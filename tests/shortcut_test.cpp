@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "disc_paints.h"
+#include "drawing_case.h"
 #include "errors.h"
 #include "loop_end.h"
 #include "extended.h"
@@ -25,10 +26,11 @@
 #include "spiral_setup.h"
 #include "spiral_texts.h"
 #include "surface.h"
-#include "wrap32.h"
+#include "test_seed.h"
 
 using namespace spiral;
 using fast::Shortcut;
+using testing_support::DrawingCase;
 
 namespace {
 
@@ -65,23 +67,6 @@ public:
     std::vector<Note> notes;
 };
 
-struct Drawing {
-    SpiralTexts texts;
-    int spiralType = kArchimedes;
-    int drawMode = kCut;
-};
-
-std::string describe(const Drawing& c)
-{
-    const SpiralTexts& t = c.texts;
-    std::ostringstream out;
-    out << "volutra-render --spiral " << (c.spiralType == kBernoulli ? "bernoulli" : "archimedes") << " --mode "
-        << (c.drawMode == kFull ? "full" : "cut") << " --dot-size=" << t.dotSize << " --density=" << t.density
-        << " --theta=" << t.theta << " --width=" << t.width << " --height=" << t.height << " --phi=" << t.phi
-        << " --scale-num=" << t.scaleNum << " --scale-den=" << t.scaleDen;
-    return out.str();
-}
-
 // A drawing drawn without a dot list, with every pass-over noted.
 struct Probed {
     SpiralParams p;
@@ -90,12 +75,12 @@ struct Probed {
     bool prepared = false;
 };
 
-Probed drawProbed(const Drawing& c)
+Probed drawProbed(const DrawingCase& c)
 {
     Probed out;
     const ExtendedRules rules;
     try {
-        out.p = prepareDrawing(out.surface, c.texts, c.spiralType, c.drawMode);
+        out.p = prepareDrawing(out.surface, c.texts(), c.spiralType, c.drawMode);
         out.prepared = true;
     } catch (const Exception&) {
         return out;
@@ -270,13 +255,6 @@ std::int64_t countOf(const Probed& d, Shortcut s)
     return notes;
 }
 
-std::uint64_t testSeed()
-{
-    if (const char* text = std::getenv("VOLUTRA_TEST_SEED"))
-        return std::strtoull(text, nullptr, 0);
-    return std::random_device()();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -287,43 +265,50 @@ namespace {
 struct Built {
     Shortcut shortcut;
     const char* what;
-    Drawing drawing;
+    DrawingCase drawing;
 };
 
 const Built kBuilt[] = {
-    {Shortcut::kRun, "slow dots: density 1000", {.texts = {.density = "1000"}}},
+    {Shortcut::kRun, "slow dots: density 1000", {.density = "1000"}},
     {Shortcut::kBlock,
      "huge discs before the tail, radius 2^30 to 2^31",
-     {.texts = {.dotSize = "-2147483647", .density = "23223616", .theta = "-2147483648", .width = "4213",
-                .height = "3105", .phi = "4", .scaleNum = "-1073741824"},
-      .spiralType = kBernoulli,
-      .drawMode = kFull}},
+     {.spiralType = kBernoulli,
+      .drawMode = kFull,
+      .dotSize = "-2147483647",
+      .density = "23223616",
+      .theta = "-2147483648",
+      .width = "4213",
+      .height = "3105",
+      .phi = "4",
+      .scaleNum = "-1073741824"}},
     {Shortcut::kBlock,
      "turns of a far canvas, all clear of the raster",
-     {.texts = {.dotSize = "5", .density = "1000", .width = "2147483647", .height = "2147483647", .scaleNum = "1"},
-      .spiralType = kBernoulli}},
+     {.spiralType = kBernoulli,
+      .dotSize = "5",
+      .density = "1000",
+      .width = "2147483647",
+      .height = "2147483647",
+      .scaleNum = "1"}},
     {Shortcut::kChainRun,
      "dense turns beyond the filled annulus",
-     {.texts = {.dotSize = "10", .density = "3", .scaleNum = "1", .scaleDen = "40000"}}},
+     {.dotSize = "10", .density = "3", .scaleNum = "1", .scaleDen = "40000"}},
     {Shortcut::kChainMiss,
      "dense turns far from the raster",
-     {.texts = {.dotSize = "1242438", .density = "-1", .theta = "137", .width = "3000000", .height = "3000000",
-                .scaleNum = "-87"}}},
+     {.dotSize = "1242438",
+      .density = "-1",
+      .theta = "137",
+      .width = "3000000",
+      .height = "3000000",
+      .scaleNum = "-87"}},
     {Shortcut::kFilledAnnulus,
      "turns closer than a pixel",
-     {.texts = {.dotSize = "10", .density = "3", .scaleNum = "1", .scaleDen = "40000"}}},
-    {Shortcut::kTailSkip,
-     "a runaway radius past 2^31",
-     {.texts = {.density = "1000", .scaleNum = "-8"}, .spiralType = kBernoulli}},
-    {Shortcut::kTailScan,
-     "a runaway radius past 2^31",
-     {.texts = {.density = "1000", .scaleNum = "-8"}, .spiralType = kBernoulli}},
-    {Shortcut::kQuiet,
-     "a runaway radius's band",
-     {.texts = {.density = "1000", .scaleNum = "-8"}, .spiralType = kBernoulli}},
+     {.dotSize = "10", .density = "3", .scaleNum = "1", .scaleDen = "40000"}},
+    {Shortcut::kTailSkip, "a runaway radius past 2^31", {.spiralType = kBernoulli, .density = "1000", .scaleNum = "-8"}},
+    {Shortcut::kTailScan, "a runaway radius past 2^31", {.spiralType = kBernoulli, .density = "1000", .scaleNum = "-8"}},
+    {Shortcut::kQuiet, "a runaway radius's band", {.spiralType = kBernoulli, .density = "1000", .scaleNum = "-8"}},
     {Shortcut::kNothingShows,
      "discs that cover the raster",
-     {.texts = {.dotSize = "2147483647", .density = "1000", .width = "200000", .height = "200000", .scaleNum = "3"}}},
+     {.dotSize = "2147483647", .density = "1000", .width = "200000", .height = "200000", .scaleNum = "3"}},
 };
 
 }  // namespace
@@ -332,7 +317,7 @@ TEST(Shortcuts, EachFiresOnADrawingBuiltForIt)
 {
     std::mt19937_64 random(1);
     for (const Built& b : kBuilt) {
-        SCOPED_TRACE(std::string(nameOf(b.shortcut)) + ", " + b.what + ": " + describe(b.drawing));
+        SCOPED_TRACE(std::string(nameOf(b.shortcut)) + ", " + b.what + ": " + commandLine(b.drawing));
         const Probed d = drawProbed(b.drawing);
         EXPECT_GT(countOf(d, b.shortcut), 0);
         EXPECT_EQ("", brokenClaim(d, 3000, random));
@@ -351,28 +336,27 @@ class DrawingMaker {
 public:
     explicit DrawingMaker(std::uint64_t seed) : random_(seed) {}
 
-    Drawing next()
+    DrawingCase next()
     {
-        Drawing c;
-        SpiralTexts& t = c.texts;
+        DrawingCase c;
         c.spiralType = chance(0.5) ? kBernoulli : kArchimedes;
         c.drawMode = chance(0.5) ? kFull : kCut;
-        t.dotSize = std::to_string(sign() * static_cast<std::int64_t>(logUniform(1, 0x1p31 - 1)));
-        t.theta = std::to_string(chance(0.7) ? between(-720, 720) : between(INT32_MIN, INT32_MAX));
-        t.width = std::to_string(side());
-        t.height = std::to_string(side());
+        c.dotSize = std::to_string(sign() * static_cast<std::int64_t>(logUniform(1, 0x1p31 - 1)));
+        c.theta = std::to_string(chance(0.7) ? between(-720, 720) : between(INT32_MIN, INT32_MAX));
+        c.width = std::to_string(side());
+        c.height = std::to_string(side());
         const std::int64_t density = static_cast<std::int64_t>(logUniform(1, 2000));
         if (c.spiralType == kBernoulli) {
             // Growing negative (a < 0) as often as towards the bound.
             const std::int64_t phi = between(1, 89);
             const bool forward = chance(0.5);
-            t.phi = std::to_string(forward ? phi : 180 - phi);
-            t.density = std::to_string(forward ? density : -density);
-            t.scaleNum = std::to_string(sign() * static_cast<std::int64_t>(logUniform(1, 0x1p31 - 1)));
+            c.phi = std::to_string(forward ? phi : 180 - phi);
+            c.density = std::to_string(forward ? density : -density);
+            c.scaleNum = std::to_string(sign() * static_cast<std::int64_t>(logUniform(1, 0x1p31 - 1)));
         } else {
-            t.density = std::to_string(sign() * density);
-            t.scaleNum = std::to_string(sign() * static_cast<std::int64_t>(logUniform(1, 0x1p31 - 1)));
-            t.scaleDen = std::to_string(static_cast<std::int64_t>(logUniform(1, 0x1p31 - 1)));
+            c.density = std::to_string(sign() * density);
+            c.scaleNum = std::to_string(sign() * static_cast<std::int64_t>(logUniform(1, 0x1p31 - 1)));
+            c.scaleDen = std::to_string(static_cast<std::int64_t>(logUniform(1, 0x1p31 - 1)));
         }
         return c;
     }
@@ -397,21 +381,20 @@ private:
 
 TEST(Shortcuts, EveryDotPassedOverWouldChangeNothing)
 {
-    const std::uint64_t seed = testSeed();
-    std::cout << "[ seed     ] VOLUTRA_TEST_SEED=" << seed << std::endl;
-    RecordProperty("seed", std::to_string(seed));
+    const std::uint64_t seed = testing_support::testSeed();
+    SCOPED_TRACE(testing_support::seedTrace(seed));
     DrawingMaker maker(seed);
     std::mt19937_64 random(seed);
     std::map<Shortcut, std::int64_t> fired;
     int drawn = 0;
     for (int i = 0; drawn < 100 && i < 5000; ++i) {
-        const Drawing c = maker.next();
+        const DrawingCase c = maker.next();
         // Only drawings that end soon: the reference checks their dots.
         Surface scratch;
         const ExtendedRules rules;
         SpiralParams p;
         try {
-            p = prepareDrawing(scratch, c.texts, c.spiralType, c.drawMode);
+            p = prepareDrawing(scratch, c.texts(), c.spiralType, c.drawMode);
             if (!continues(p, 0.0) || !loopEndWithin(p, 0, 3000000))
                 continue;
         } catch (const Exception&) {
@@ -421,7 +404,7 @@ TEST(Shortcuts, EveryDotPassedOverWouldChangeNothing)
         const Probed d = drawProbed(c);
         for (const Note& note : d.notes)
             ++fired[note.shortcut];
-        ASSERT_EQ("", brokenClaim(d, 10000, random)) << describe(c) << "\ncase " << i << " of seed " << seed;
+        ASSERT_EQ("", brokenClaim(d, 10000, random)) << commandLine(c) << "\ncase " << i;
     }
     for (const auto& [shortcut, notes] : fired)
         std::cout << "[ fired    ] " << nameOf(shortcut) << ": " << notes << std::endl;
