@@ -69,6 +69,9 @@ DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int6
         misses_ = pay_ = true;
         budget_ = loopCost / (4 * kChainDotCost);
     }
+    // Chains that pay for their runs pass over turns that miss too, where
+    // most centres miss the raster.
+    misses_ = misses_ || (pay_ && missesPay);
 }
 
 bool DenseTurns::mayBeDense(const FastDrawing& d)
