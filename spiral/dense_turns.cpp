@@ -37,9 +37,9 @@ DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int6
         return;
     period_ = 360 * std::abs(static_cast<std::int64_t>(p.d));
     growth_ = kTwoPiDouble * d_.absA;
-    turnGrowth_ = growth_ * (1 + kRelativeCover);
+    turnGrowth_ = growth_ * (1 + kRelativeMargin);
     const double rhoBar = d_.boundAbove;
-    const double thetaBar = static_cast<double>(end) * d_.stepBar * (1 + kRelativeCover);
+    const double thetaBar = static_cast<double>(end) * d_.stepBar * (1 + kRelativeMargin);
     chainError_ = positionErrorExact(rhoBar, thetaBar, d_.absTheta0, 0);
     // sigma_f = fl(growth c): growth is within 2^-51 of 2 kPi |a| relative,
     // and the product rounds once more.
@@ -55,23 +55,24 @@ DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int6
     const double speed = d_.stepBar * d_.absA * d_.stepBar * static_cast<double>(begin + end) / 2;
     const double loopCost = dots * std::min(1.0, kRunCost * speed);
     const bool chainsHold = rhoBar <= kFastRadiusLimit && chainError_ < 0.125 && turns > 4;
-    pay_ = chainsHold && budget_ * kChainDotCost < loopCost;
-    // Where most dots paint nothing, the loop passes over each turn in
-    // about 4 pi runs (half a radian each), while a chain passes over its
-    // stretches outside the raster's reach at a few tries each, about
-    // log2(turns) for the turns' P chains. Where that is far fewer, the
+    pays_ = chainsHold && budget_ * kChainDotCost < loopCost;
+    // Where most dots paint nothing, the loop's blocks take each turn in
+    // a few tries for every part of it that misses the raster (about 4 pi
+    // a turn, as estimated here), while a chain passes over its turns
+    // outside the raster's reach at a few tries each, about log2(turns) for
+    // the turns' P chains. Where that is far fewer, the
     // chains are tried within a budget of the loop's cost (no estimate
     // foresees their painting dots), and the loop takes over past it.
     const double chainTries = static_cast<double>(period_) * std::log2(turns);
     const double loopRuns = 2 * kTwoPiDouble * turns;
     const bool chainsMissCheaper = 4 * chainTries < loopRuns;
-    if (!pay_ && missesPay && chainsMissCheaper && chainsHold) {
-        misses_ = pay_ = true;
+    if (!pays_ && missesPay && chainsMissCheaper && chainsHold) {
+        misses_ = pays_ = true;
         budget_ = loopCost / (4 * kChainDotCost);
     }
     // Chains that pay for their runs pass over turns that miss too, where
     // most centres miss the raster.
-    misses_ = misses_ || (pay_ && missesPay);
+    misses_ = misses_ || (pays_ && missesPay);
 }
 
 bool DenseTurns::mayBeDense(const FastDrawing& d)
@@ -124,7 +125,7 @@ std::int64_t DenseTurns::runAfter(std::int64_t n, const ChainDot& dot) const
 // whose discs all miss the raster: by runAfter's bound every x_r(n + tP)
 // lies in x + t sigma_f +- (E + t S), so over t in [0, k] in one interval
 // k sigma_f wide, and the same for y; mayPaint rules out every centre in
-// the box. The stretch doubles while it does.
+// the box. The turns passed over double while it does.
 std::int64_t DenseTurns::missAfter(std::int64_t n, const ChainDot& dot) const
 {
     const auto [e, slope, sx, sy] = boundOf(dot);
@@ -158,12 +159,12 @@ bool DenseTurns::paint(FilteredDots& dots, DotSink& sink) const
             return false;
         ChainDot dot{0, 0, f.c, f.s, 0, 0};
         for (std::int64_t n = first, j = 0; n < end_;) {  // j: turns from first
-            if (sink.covered())
+            if (sink.showsNoMore())
                 return true;
             if (--left < 0)
                 return false;
             const double rho = p.a * (static_cast<double>(n) * d_.step);
-            const double rhoHat = std::fabs(rho) * (1 + kRelativeCover);
+            const double rhoHat = std::fabs(rho) * (1 + kRelativeMargin);
             dot.turnError = f.turnError + kPiError * 4 * static_cast<double>(j);
             dot.x = dot.c * rho;
             dot.y = dot.s * rho;

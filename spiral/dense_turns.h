@@ -20,20 +20,20 @@ class DenseTurns {
 public:
     // For dots [begin, end), each of which raises nothing and has the loop
     // go on after it (loop_end.h). missesPay: most centres the dots may
-    // reach give a disc that misses the raster (DotBlocks::mostCentresMiss), so
-    // that a chain may pass over whole stretches of turns.
+    // reach give a disc that misses the raster (DotBlocks::mostCentresMiss),
+    // so that a chain may pass over many turns at once.
     DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int64_t end, bool missesPay);
 
     // Whether the turns of the drawing may lie dense, before its end is
     // known: a cheap test for whether to look further.
     static bool mayBeDense(const FastDrawing& drawing);
     // Whether the chains cost well below the dot loop.
-    bool pay() const { return pay_; }
+    bool pays() const { return pays_; }
 
     // Hands every dot of [begin, end) to the sink, chain by chain, until the
     // raster is all black; the sink must have no listener. False, with
     // some of the dots handed over, when the chains cost several times
-    // what pay() foresaw: the dot loop then takes them in order.
+    // what pays() foresaw: the dot loop then takes them in order.
     bool paint(FilteredDots& dots, DotSink& sink) const;
 
 private:
@@ -57,11 +57,11 @@ private:
     std::int64_t period_ = 0;    // P
     double growth_ = 0;          // 2 pi |a|, rounded
     double turnGrowth_ = 0;      // 2 pi |a|, rounded up
-    double budget_ = 0;          // the chains' dots pay() foresees
+    double budget_ = 0;          // the chains' dots pays() foresees
     double chainError_ = 0;      // see runAfter
     double slopeError_ = 0;      // per turn, less the turn's own
-    bool pay_ = false;
-    bool misses_ = false;        // whether chains look for stretches that paint nothing
+    bool pays_ = false;
+    bool misses_ = false;        // whether chains look for turns that paint nothing
 };
 
 }  // namespace spiral::fast

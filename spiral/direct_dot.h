@@ -57,7 +57,7 @@ public:
           k_(p.k),
           bernoulli_(p.spiralType == kBernoulli),
           step_(static_cast<double>(kPi / static_cast<extended>(static_cast<std::int64_t>(p.d) * 180))),
-          stepBar_(std::fabs(step_) * (1 + kStepCover)),
+          stepBar_(std::fabs(step_) * (1 + kStepMargin)),
           absK_(std::fabs(p.k)),
           turn0_(reducedTurn(p.theta0)),
           absTheta0_(std::fabs(static_cast<double>(p.theta0)))
@@ -68,7 +68,7 @@ public:
     {
         DirectDot f;
         f.theta = static_cast<double>(n) * step_;
-        f.thetaBar = std::fabs(f.theta) * (1 + kRelativeCover);
+        f.thetaBar = std::fabs(f.theta) * (1 + kRelativeMargin);
         f.kappa = 0;
         if (bernoulli_) {
             const double exponent = k_ * f.theta;
@@ -76,7 +76,7 @@ public:
             if (!f.usable)
                 return f;
             f.rho = a_ * std::exp(exponent);
-            f.kappa = std::fabs(exponent) * (1 + kRelativeCover);
+            f.kappa = std::fabs(exponent) * (1 + kRelativeMargin);
         } else {
             f.usable = true;
             f.rho = a_ * f.theta;
@@ -91,7 +91,7 @@ public:
     // |x_f - x_r|, |y_f - y_r| <= this for a usable dot, and for every
     // dot with a smaller |theta|, |k theta| and |rho| (the bound grows
     // with each), whatever the radius's size (the relative bounds do not
-    // depend on it). kWideMargin covers the roundings of this evaluation.
+    // depend on it). kWideMargin allows for the roundings of this evaluation.
     double errorAt(double thetaBar, double kappa, double absRho) const
     {
         return absRho * directErrorPerRadius(thetaBar, absTheta0_, kappa) * (1 + kWideMargin);
@@ -102,9 +102,9 @@ public:
     {
         DirectWindow w;
         w.rhoBar = std::fabs(f.rho) * (1 + kDirectRadiusGrowth);
-        w.thetaBar = (f.thetaBar + static_cast<double>(m) * stepBar_) * (1 + kRelativeCover);
-        w.kappa = bernoulli_ ? absK_ * w.thetaBar * (1 + kRelativeCover) : 0;
-        w.speed = stepBar_ * w.rhoBar * (1 + absK_) * (1 + kRelativeCover);
+        w.thetaBar = (f.thetaBar + static_cast<double>(m) * stepBar_) * (1 + kRelativeMargin);
+        w.kappa = bernoulli_ ? absK_ * w.thetaBar * (1 + kRelativeMargin) : 0;
+        w.speed = stepBar_ * w.rhoBar * (1 + absK_) * (1 + kRelativeMargin);
         w.error = errorAt(w.thetaBar, w.kappa, w.rhoBar);
         return w;
     }

@@ -50,7 +50,7 @@ void addRange(Pieces& out, std::int64_t s, std::int64_t t, std::int64_t R)
 // stands for any centre.
 bool axisPieces(double lo, double hi, std::int32_t origin, bool minus, std::int64_t R, Pieces& out)
 {
-    // Truncation and one more on each side cover floor and ceil.
+    // Truncation and one more on each side allow for floor and ceil.
     const std::int64_t l = static_cast<std::int64_t>(lo) - 1;
     const std::int64_t h = static_cast<std::int64_t>(hi) + 1;
     if (h - l >= kHalf)
@@ -78,7 +78,7 @@ double gap(const Piece& p, double size)
 // sides hx, hy (ellipse_shape.h), so a pair of pieces misses the raster
 // when that sum exceeds 1 at the nearest pixel centres. Every value in it
 // is exact but the last few roundings, below 2^-50 relative; kMissSlack
-// covers them.
+// allows for them.
 bool mayPaint(double xlo, double xhi, double ylo, double yhi, std::int32_t cx, std::int32_t cy, std::int64_t R)
 {
     constexpr double kMissSlack = 0x1p-40;

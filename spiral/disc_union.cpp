@@ -61,7 +61,7 @@ DiscUnion::CentreRow& DiscUnion::centreRow(std::int64_t k)
     return row;
 }
 
-bool DiscUnion::covers(std::int64_t x, std::int64_t y)
+bool DiscUnion::coversRaster(std::int64_t x, std::int64_t y)
 {
     const std::int64_t top = y - R_;
     if (!(top <= 0 && top + 2 * R_ >= kH))

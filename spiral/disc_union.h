@@ -27,10 +27,11 @@ public:
 
     explicit DiscUnion(std::int64_t R);
 
-    // Whether the disc centred at (x, y) covers the whole raster: its rows
+    // Whether the disc centred at (x, y) covers the raster (paints every
+    // pixel of it): its rows
     // at the raster's top and bottom do (EllipseShape's rows widen towards
     // the middle).
-    bool covers(std::int64_t x, std::int64_t y);
+    bool coversRaster(std::int64_t x, std::int64_t y);
     // Whether the disc centred at (x, y) has a pixel on the raster.
     bool reaches(std::int64_t x, std::int64_t y);
     // Records the disc centred at (x, y), one that reaches the raster.

@@ -51,27 +51,27 @@ DotBlocks::DotBlocks(const FastDrawing& drawing)
     : d_(drawing), p_(drawing.p), discRadius_(std::abs(static_cast<std::int64_t>(drawing.p.r)))
 {
     // A pixel a dot paints lies within dotReach of the curve's position,
-    // whose distance from (cx, cy) is rho_r within kRelativeCover. Every
+    // whose distance from (cx, cy) is rho_r within kRelativeMargin. Every
     // raster pixel lies between nearRaster and farRaster from (cx, cy).
     const double cx = p_.cx, cy = p_.cy, size = Surface::kWidth;
     const double dx = std::max({0.0, -cx, cx - size}), dy = std::max({0.0, -cy, cy - size});
-    const double nearRaster = std::sqrt(dx * dx + dy * dy) * (1 - kRelativeCover);
+    const double nearRaster = std::sqrt(dx * dx + dy * dy) * (1 - kRelativeMargin);
     const double farRaster = std::hypot(std::max(std::fabs(cx), std::fabs(cx - size)),
                                         std::max(std::fabs(cy), std::fabs(cy - size))) *
-                             (1 + kRelativeCover);
+                             (1 + kRelativeMargin);
     const double R = static_cast<double>(discRadius_);
     const double reach = dotReach(R);
-    // The rounded centre lies within |rho_r| (1 + kRelativeCover) + 1 of
+    // The rounded centre lies within |rho_r| (1 + kRelativeMargin) + 1 of
     // (cx, cy).
     const double nearWrap = wrappedSquareDistance(cx, cy, R);
-    insideRaster_ = std::min(nearRaster - reach, (nearWrap * (1 - kRelativeCover) - 1)) * (1 - kRelativeCover);
-    outsideRaster_ = (farRaster + reach) * (1 + kRelativeCover);
+    insideRaster_ = std::min(nearRaster - reach, (nearWrap * (1 - kRelativeMargin) - 1)) * (1 - kRelativeMargin);
+    outsideRaster_ = (farRaster + reach) * (1 + kRelativeMargin);
     // Centres and the corners of their boxes stay inside the 32-bit range
     // for every dot of a radius below noWrapRadius (the radius, its
     // distance from (cx, cy) and the position's rounding each within
-    // kRelativeCover).
+    // kRelativeMargin).
     const double origin = std::max(std::fabs(cx), std::fabs(cy));
-    noWrapRadius_ = (kNoWrapLimit - reach - origin) * (1 - 2 * kRelativeCover);
+    noWrapRadius_ = (kNoWrapLimit - reach - origin) * (1 - 2 * kRelativeMargin);
     // A centre cx + X with |X| below this, and its box's corners, stay
     // inside the 32-bit range (X is an integer: one more for its rounding).
     plainOffsetX_ = kNoWrapLimit - std::fabs(cx) - R - 1;
@@ -81,7 +81,7 @@ DotBlocks::DotBlocks(const FastDrawing& drawing)
     // disc may reach the raster, within |r| and a little of it. Where the
     // second area is below half the first, or a centre may wrap, most of
     // them put the dot off the raster.
-    const bool noWrapBeforeBound = d_.bound * (1 + kRelativeCover) + reach + origin < kNoWrapLimit;
+    const bool noWrapBeforeBound = d_.bound * (1 + kRelativeMargin) + reach + origin < kNoWrapLimit;
     const double r = R + kMarkSlack, pi = kTwoPiDouble / 2;
     const double touching = size * size + 4 * size * r + pi * r * r;
     const double reachable = pi * d_.boundAbove * d_.boundAbove;
@@ -126,9 +126,9 @@ bool DotBlocks::annulusMisses(double absLow, double absHigh) const
 DotBlocks::Bounds DotBlocks::boundsOf(const End& a, const End& b) const
 {
     Bounds bounds;
-    const double thetaBar = std::max(std::fabs(a.theta), std::fabs(b.theta)) * (1 + kRelativeCover);
-    const double kappa = d_.bernoulli ? d_.absK * thetaBar * (1 + kRelativeCover) : 0;
-    const double rhoHat = std::max(std::fabs(a.rho), std::fabs(b.rho)) * (1 + kRelativeCover);
+    const double thetaBar = std::max(std::fabs(a.theta), std::fabs(b.theta)) * (1 + kRelativeMargin);
+    const double kappa = d_.bernoulli ? d_.absK * thetaBar * (1 + kRelativeMargin) : 0;
+    const double rhoHat = std::max(std::fabs(a.rho), std::fabs(b.rho)) * (1 + kRelativeMargin);
     bounds.valid = a.usable && b.usable && kappa <= kFastExponentLimit && rhoHat * (1 + kWideMargin) <= kSafePosition;
     if (!bounds.valid)
         return bounds;
@@ -161,7 +161,7 @@ DotBlocks::Bounds DotBlocks::boundsOf(const End& a, const End& b) const
     }
     // Moved to the widened turns, the reference's own product, and the
     // rounding to an integer.
-    const double widen = rhoHat * (1 + kRelativeCover) * (angleError + cosErrorExact() + blockBoxError()) + 0.5;
+    const double widen = rhoHat * (1 + kRelativeMargin) * (angleError + cosErrorExact() + blockBoxError()) + 0.5;
     const double slackX = (std::fabs(xlo) + std::fabs(xhi)) * kIntervalRelativeSlack + kIntervalSlack;
     const double slackY = (std::fabs(ylo) + std::fabs(yhi)) * kIntervalRelativeSlack + kIntervalSlack;
     bounds.xlo = xlo - widen - slackX;

@@ -17,11 +17,11 @@
 // The derivation, with fast_bounds.h's names; the curve's theta(t) = tD,
 // T(t) = theta(t) + theta0 and rho(t) move monotonically with t, so
 // between the ends they lie between their values at the ends.
-//  thetaBar   >= |theta_f| at both ends (1 + kRelativeCover) >= |theta(n)|;
-//  kappa      >= |k| thetaBar (1 + kRelativeCover) >= |k theta(n)|.
+//  thetaBar   >= |theta_f| at both ends (1 + kRelativeMargin) >= |theta(n)|;
+//  kappa      >= |k| thetaBar (1 + kRelativeMargin) >= |k theta(n)|.
 //  Radius: rho_f at an end is within radiusErrorFast(kappa) of rho there
 //    (relative), and rho_r(n) within radiusErrorExact(kappa) of rho(n);
-//    rhoHat >= |rho_f| (1 + kRelativeCover) at both ends bounds |rho(n)|:
+//    rhoHat >= |rho_f| (1 + kRelativeMargin) at both ends bounds |rho(n)|:
 //      [rhoLow, rhoHigh] = [min rho_f, max rho_f] +- rhoHat (radiusErrorFast
 //        + radiusErrorExact + kRadiusDecisionSlack).
 //  Turn: the end's alpha = fl(theta_f + r0) is within angleErrorDirect of
@@ -44,7 +44,7 @@
 //    64-bit range (loop_end.h), and within kSafePosition the box's ends are
 //    what mayPaint takes.
 //  The loop goes on: rho_r(n) <= rhoHigh < boundBelow <= B.
-//  The annulus: the rounded centre lies within |rho_r| (1 + kRelativeCover)
+//  The annulus: the rounded centre lies within |rho_r| (1 + kRelativeMargin)
 //    + 1 of (cx, cy), so below insideRaster no dot reaches the raster, nor
 //    any place a wrapped dot paints from; above outsideRaster, and below
 //    noWrapRadius so that no centre or corner wraps, none reaches it.

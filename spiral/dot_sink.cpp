@@ -14,7 +14,8 @@ namespace {
 // and painting the union at the end costs at most a fixed amount per
 // drawing. Below kDeferredMin painting a disc costs less than recording
 // it; above kDeferredMax the record would grow large, and a disc that wide
-// covers the raster from most centres that reach it anyway.
+// covers the raster (paints all of it) from most centres that reach it
+// anyway.
 constexpr std::int64_t kDeferredMin = 8;
 constexpr std::int64_t kDeferredMax = 1024;
 
@@ -32,7 +33,7 @@ DotSink::DotSink(Surface& surface, std::int32_t r, DotListener* listener, PaintL
       listener_(listener),
       paintListener_(painted),
       deferred_(radius_ >= kDeferredMin && radius_ <= kDeferredMax),
-      covered_(radius_ == 0)
+      showsNoMore_(radius_ == 0)
 {
     if (radius_ > kDeferredMax)
         large_ = std::make_unique<DiscUnion>(radius_);
@@ -60,7 +61,7 @@ void DotSink::flush()
 void DotSink::finish()
 {
     if (large_ && !large_->empty()) {
-        if (covered_)
+        if (showsNoMore_)
             large_->clear();
         else
             large_->paint(surface_, surface_.brushColor());
@@ -68,7 +69,7 @@ void DotSink::finish()
     if (recorded_ == 0)
         return;
     const std::int64_t recorded = std::exchange(recorded_, 0);
-    if (covered_)
+    if (showsNoMore_)
         return;
     if (static_cast<std::uint64_t>(recorded) <= listLimit_) {
         for (const Point& c : list_)
@@ -99,7 +100,7 @@ void DotSink::paintLarge(std::int64_t left, std::int64_t top, const EllipseShape
         return;
     surface_.fillShape(left, top, shape, surface_.brushColor());
     if (coversRaster(left, top, shape))
-        covered_ = true;
+        showsNoMore_ = true;
 }
 
 // Whether the disc with its box at (left, top) paints every pixel of the
@@ -127,7 +128,7 @@ bool DotSink::record(std::int64_t x, std::int64_t y)
     const std::int64_t i = x + radius_, k = y + radius_;
     if (i < 0 || i >= side || k < 0 || k >= side)
         return false;
-    if (covered_)
+    if (showsNoMore_)
         return true;
     if (coversRaster(x - radius_, y - radius_, shape_))
         return false;
@@ -160,16 +161,16 @@ bool DotSink::record(std::int64_t x, std::int64_t y)
 // misses it.
 bool DotSink::recordLarge(std::int64_t x, std::int64_t y)
 {
-    if (covered_ || !large_->reaches(x, y))
+    if (showsNoMore_ || !large_->reaches(x, y))
         return true;
-    if (large_->covers(x, y))
+    if (large_->coversRaster(x, y))
         return false;
     large_->add(x, y);
     return true;
 }
 
 // Paints the union of the recorded discs. Row j of the disc at window cell
-// (i, k) (centre i - R, k - R) lies on raster row k - 2R + j and covers x
+// (i, k) (centre i - R, k - R) lies on raster row k - 2R + j and spans x
 // with from_j <= x - (i - 2R) < to_j, that is i in [x + 2R - to_j + 1,
 // x + 2R - from_j]: with the running count of the centres in window row k,
 // whether such an i exists is one difference per pixel. The work is at

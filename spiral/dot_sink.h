@@ -48,9 +48,10 @@ public:
         runCentre_ = centre;
     }
 
-    // Whether no dot taken later can change a pixel: every pixel of the
-    // raster is black, or the dots are of radius 0 and paint nothing.
-    bool covered() const { return covered_; }
+    // Whether the raster shows no more: no dot taken later can change a
+    // pixel, as every pixel is black or the dots are of radius 0 and paint
+    // nothing.
+    bool showsNoMore() const { return showsNoMore_; }
 
     // Tells the listener of the dots taken and not yet told. A listener
     // that throws is not told of the same dots again.
@@ -66,7 +67,7 @@ private:
     // is put in order as Ellipse does.
     void paint(Point c)
     {
-        if (covered_)
+        if (showsNoMore_)
             return;
         if (paintListener_) [[unlikely]]
             tell(c);
@@ -95,7 +96,7 @@ private:
 
     // Paints `shape` at (left, top) unless it misses the raster. The visible
     // row nearest the middle holds the columns of all visible rows (see
-    // EllipseShape), and once the raster's top and bottom rows are covered
+    // EllipseShape), and once the raster's top and bottom rows are painted
     // from edge to edge, so is every row between: the raster is then all
     // black, and nothing painted later can change it.
     void paintShape(std::int64_t left, std::int64_t top, const EllipseShape& shape)
@@ -139,7 +140,7 @@ private:
     std::size_t listLimit_ = 0;
     bool painted_ = false;
     Point lastPainted_;
-    bool covered_;  // see covered()
+    bool showsNoMore_;  // see showsNoMore()
     std::int64_t runFirst_ = 0, runCount_ = 0;
     Point runCentre_;
 };

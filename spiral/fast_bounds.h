@@ -1,6 +1,25 @@
-// The error bounds of the fast dot loop and every margin it keeps, each
-// named and derived once, here. A bound is a formula of the unit
-// roundoffs; the rest of the fast loop uses the names only.
+// The error bounds of one dot's values, fast and exact, each named and
+// derived once, here: the filter that settles a dot, and the ground every
+// shortcut stands on. A bound is a formula of the unit roundoffs; the rest
+// of the fast loop uses the names only.
+//
+// The ledger: each shortcut states its claim and derives the bounds and
+// margins it adds, named, in one place of its own.
+//   runs of one centre      centre_runs.h   (Taylor windows)
+//   blocks                  dot_blocks.h    (annular sectors)
+//   where a dot may paint   disc_reach.h    (dotReach, the 32-bit wrap)
+//   direct windows          direct_dot.h    (for the band and the tail)
+//   the band's end          loop_end.cpp    (monotonic searches, quiet windows)
+//   the runaway tail        runaway_tail.cpp, wrapped_scan.h (skips, sweeps)
+//   a filled annulus        filled_annulus.cpp
+//   chains                  dense_turns.cpp
+//   painting together       dot_sink.cpp, disc_union.cpp (records, unions)
+// tests/shortcut_test.cpp holds every one of them to its claim.
+//
+// NaN. Every comparison with a NaN is false, so a proof's condition is
+// written as what must hold for it to go on, `if (!(room >= step))
+// return 0;`, never as the negation `if (room < step) return 0;`: a bound
+// that came out NaN then proves nothing.
 //
 // Notation. u = 2^-64 and v = 2^-53 are the unit roundoffs of extended and
 // double: a rounded operation returns (exact result) * (1 + e) with |e| <= u
@@ -68,13 +87,13 @@
 //    k D, so g is within a factor 3v |kD| of G before exp's 2L v, and the
 //    product adds v. With kD >= |k D|:
 //      each step adds radiusStepError(kD) = v (3 kD + 2L + 2)
-//    to the relative error (second-order terms are covered while the sum
+//    to the relative error (second-order terms are allowed for while the sum
 //    stays below 2^-41, which the stretch checks: kRadiusErrorLimit).
 //  x_f = fl_d(c rho_f): |x_f - x| <= rhoHat (turnError + radius error + 2v),
 //    rhoHat >= |rho|, |rho_f|:
 //      positionErrorFast = rhoHat (turnError + radiusErrorFast(kappa) + 2v).
 //
-// Every coefficient above is rounded up by at least one unit, which covers
+// Every coefficient above is rounded up by at least one unit, which allows for
 // the second-order terms.
 #pragma once
 
@@ -149,13 +168,13 @@ inline constexpr double kDecisionSlack = 16 * kUnitDouble;
 // the slack for the rounding of B to a double and of the sum.
 inline constexpr double kRadiusDecisionSlack = 4 * kUnitDouble;
 
-// B rounded to a double is within v B of B; times 1 -+ kBoundCover (and
+// B rounded to a double is within v B of B; times 1 -+ kBoundMargin (and
 // rounded once more) it is a certain lower and upper bound.
-inline constexpr double kBoundCover = 4 * kUnitDouble;
+inline constexpr double kBoundMargin = 4 * kUnitDouble;
 
-// |D_d| (1 + kStepCover) >= |D|: D_d is within (v + 2u) |D| of D, and the
+// |D_d| (1 + kStepMargin) >= |D|: D_d is within (v + 2u) |D| of D, and the
 // product rounds once more.
-inline constexpr double kStepCover = 4 * kUnitDouble;
+inline constexpr double kStepMargin = 4 * kUnitDouble;
 
 // Turns computed by rotation before the next direct one. As |theta| stays
 // below 2^31 pi / 180 < 2^26, every turn's error stays far below the 2^-10
@@ -164,7 +183,7 @@ inline constexpr int kRotationsPerTurn = 64;
 
 // Radii and exponents beyond these are left to the reference: with them no
 // reference step can fault, and every relative radius bound above stays
-// below 2^-41 (so |rho_f| (1 + kRelativeCover) bounds |rho| too).
+// below 2^-41 (so |rho_f| (1 + kRelativeMargin) bounds |rho| too).
 inline constexpr double kFastRadiusLimit = 0x1p40;
 inline constexpr double kFastExponentLimit = 700;
 // Bernoulli's radius comes by recurrence only where its whole relative
@@ -174,69 +193,13 @@ inline constexpr double kRadiusErrorLimit = 0x1p-41;
 // Every relative error met in this loop's own bookkeeping is below 2^-41:
 // the radius bounds (kFastRadiusLimit), a few roundings of a double (v
 // each) and the library's cos^2 + sin^2, which is 1 within 2^-55. A factor
-// 1 +- kRelativeCover applied to a value so computed is a certain upper or
+// 1 +- kRelativeMargin applied to a value so computed is a certain upper or
 // lower bound of the exact one.
-inline constexpr double kRelativeCover = 0x1p-40;
+inline constexpr double kRelativeMargin = 0x1p-40;
 
 // A relative margin far above every rounding error met here (below
 // 2^-40), for places where giving up a little room costs nothing: run
 // lengths are shortened by it, the 64-bit range narrowed by it.
 inline constexpr double kWideMargin = 0x1p-30;
-
-// ---------------------------------------------------------------------------
-// Runs of dots (the pass-over proofs)
-
-// Runs are looked for only where a dot moves less than this (in pixels
-// per dot, at most); faster, the search would cost more than the few dots
-// it could pass over.
-inline constexpr double kRunSpeedLimit = 0.25;
-
-// A Taylor window over dots n + j, 0 <= j <= m, moves the angle by at most
-// m D <= kWindowAngle, so thetaBar = |theta(n)| + kWindowAngleReach bounds
-// |theta| along it; where it moves each position by at most 1 (m V <= 1),
-// the radius moves by at most 1 too, and rhoBar = |rho(n)| +
-// kWindowRadiusReach bounds |rho| along it.
-inline constexpr double kWindowAngle = 0.5;
-inline constexpr double kWindowAngleReach = 1;
-inline constexpr double kWindowRadiusReach = 2;
-
-// The slope estimate s_x = D (rho_theta c - rho s) is within
-// V (turnError + radiusErrorFast + kSlopeRoundings) of x'(n): the same
-// steps as for the position, and the products by rho_theta and D.
-inline constexpr double kSlopeRoundings = 7 * kUnitDouble;
-
-// ---------------------------------------------------------------------------
-// Where a dot may land
-
-// |x_r| below this rounds into the 64-bit range: 2^63 - 2^33, which also
-// leaves room for adding a 32-bit origin in int64 (mayPaint).
-inline constexpr double kSafePosition = 0x1p63 * (1 - kWideMargin);
-
-// The ends of an interval x_f +- E, formed in double, are off by at most a
-// few v of the magnitudes summed (2^-50 covers them) plus the rounding to
-// an integer; widening each end by kIntervalRelativeSlack of the
-// magnitudes and kIntervalSlack more keeps every rounded centre inside.
-inline constexpr double kIntervalRelativeSlack = 0x1p-50;
-inline constexpr double kIntervalSlack = 2;
-
-// Centres and corners of boxes within this of 0 do not wrap around the
-// 32-bit range: 2^31, less 1 for the rounding of the centre and 1 for the
-// corner's integer step.
-inline constexpr double kNoWrapLimit = 0x1p31 - 2;
-
-// A pixel a dot of radius r paints has its centre within |r| of the dot's
-// centre (the ellipse inscribed in the box of side 2|r| around it, see
-// ellipse_shape.h), so every point of the pixel lies within |r| + 1; the
-// centre lies within 1 of the curve's rounded position, and one more
-// covers the rounding of this sum.
-inline double dotReach(double r)
-{
-    return r + 3;
-}
-
-// A dot whose centre coordinate lies outside [-R, 500 + R] leaves no mark,
-// R = |r| + kMarkSlack: its box's side spans [c - |r|, c + |r|], and the
-// slack covers the box's last pixel and the comparisons' rounding.
-inline constexpr long long kMarkSlack = 2;
 
 }  // namespace spiral::fast

@@ -32,12 +32,4 @@ inline double stepsWithin(double room, double slope, double bend)
     return per > 0 ? 2 * room / per : std::numeric_limits<double>::infinity();
 }
 
-// Whether some integer in [lo, hi], taken as an offset from the 32-bit
-// `origin` (origin + X, or origin - X when `minus`, wrapping around the
-// 32-bit range), may be the centre coordinate of a box of half-side `reach`
-// - 2 that overlaps the raster's [0, 500) along that axis, or whose corners
-// wrap around the 32-bit range (and so may land anywhere). False only when
-// no such integer exists. lo and hi must lie within 2^63 - 2^33 of 0.
-bool mayTouch(double lo, double hi, std::int32_t origin, bool minus, std::int64_t reach);
-
 }  // namespace spiral::fast

@@ -8,7 +8,7 @@
 #include "filled_annulus.h"
 #include "filtered_dot.h"
 #include "loop_end.h"
-#include "pass_over.h"
+#include "centre_runs.h"
 #include "runaway_tail.h"
 
 namespace spiral {
@@ -17,7 +17,7 @@ namespace {
 
 using namespace fast;
 
-// The reference loop, for drawings the fast evaluation does not cover.
+// The reference loop, for drawings the fast evaluation does not handle.
 void drawDotsStraight(DotSink& sink, const SpiralParams& p, std::int64_t& current)
 {
     double rho = 0;
@@ -34,13 +34,13 @@ void drawDotsStraight(DotSink& sink, const SpiralParams& p, std::int64_t& curren
 // kLastDot, and no proof passes over it.
 struct DotLoop {
     DotLoop(const SpiralParams& p, DotSink& sink, bool listed, std::int64_t& current)
-        : drawing(p), dots(drawing), passOver(drawing), blocks(drawing), sink(sink), listed(listed), current(current)
+        : drawing(p), dots(drawing), runs(drawing), blocks(drawing), sink(sink), listed(listed), current(current)
     {
     }
 
     FastDrawing drawing;
     FilteredDots dots;
-    PassOver passOver;
+    CentreRuns runs;
     DotBlocks blocks;
     DotSink& sink;
     bool listed;
@@ -70,10 +70,10 @@ struct DotLoop {
     // raster a while: where dots paint, each would cost the search a few
     // failed tries.
     if (!loop.listed &&
-        loop.blocks.clearAhead(f.x, f.y, loop.passOver.runSpeed()(f.rhoHat + kWindowRadiusReach)))
+        loop.blocks.clearAhead(f.x, f.y, loop.drawing.speedBound()(f.rhoHat + kWindowRadiusReach)))
         if (const std::int64_t block = loop.blocks.passFrom(n + 1); block > 0)
             return n + 1 + block;
-    const std::int64_t run = loop.passOver.runAfter(n, f);
+    const std::int64_t run = loop.runs.runAfter(n, f);
     if (run > 0)
         loop.sink.add(n + 1, run, dot.centre);
     return n + run + 1;
@@ -85,7 +85,7 @@ struct DotLoop {
 // dots, so settleDot looks for a block at least that often.
 [[gnu::noinline]] std::int64_t plainDots(DotLoop& loop, std::int64_t n)
 {
-    const RunSpeed speed = loop.passOver.runSpeed();
+    const SpeedBound speed = loop.drawing.speedBound();
     const double bound = loop.drawing.boundBelow;
     const std::int32_t cx = loop.drawing.p.cx, cy = loop.drawing.p.cy;
     DotSink& sink = loop.sink;
@@ -107,7 +107,7 @@ struct DotLoop {
 std::int64_t drawOrdinary(DotLoop& loop, std::int64_t n, std::int64_t until = std::int64_t{kLastDot} + 1)
 {
     while (n >= 0 && n < until) {
-        if (!loop.listed && loop.sink.covered()) {
+        if (!loop.listed && loop.sink.showsNoMore()) {
             followToEnd(loop.drawing.p, n, loop.current);
             return -1;
         }
@@ -135,7 +135,7 @@ void drawDense(DotLoop& loop, std::int64_t end)
         n = std::max(n, annulus.to());
     }
     const DenseTurns turns(loop.drawing, n, end, loop.blocks.mostCentresMiss());
-    if (turns.pay() && turns.paint(loop.dots, loop.sink))
+    if (turns.pays() && turns.paint(loop.dots, loop.sink))
         n = end;
     drawOrdinary(loop, n);
 }
@@ -150,13 +150,13 @@ void drawDense(DotLoop& loop, std::int64_t end)
     const std::int64_t n = drawOrdinary(loop, 0, tail);
     if (n < 0)
         return;
-    if (loop.sink.covered()) {
+    if (loop.sink.showsNoMore()) {
         followToEnd(p, n, loop.current);
         return;
     }
     followRunaway(p, n, loop.current, [&](std::int64_t m, Point centre) {
         loop.sink.add(m, 1, centre);
-        return !loop.sink.covered();
+        return !loop.sink.showsNoMore();
     });
 }
 
@@ -165,7 +165,7 @@ void drawDotsFiltered(DotSink& sink, const SpiralParams& p, bool listed, std::in
     if (!continues(p, 0.0))
         return;
     DotLoop loop(p, sink, listed, current);
-    if (!listed && loop.passOver.growsNegative()) {
+    if (!listed && loop.drawing.growsNegative) {
         drawRunaway(loop);
         return;
     }
@@ -185,7 +185,7 @@ void drawDotsFast(Surface& surface, const SpiralParams& p, DotListener* listener
     DotSink sink(surface, p.r, listener, painted);
     std::int64_t current = -1;
     try {
-        if (FastDrawing::covers(p))
+        if (FastDrawing::handles(p))
             drawDotsFiltered(sink, p, listener != nullptr, current);
         else
             drawDotsStraight(sink, p, current);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "disc_reach.h"
 #include "shortcut_probe.h"
 #include "surface.h"
 
@@ -42,7 +43,7 @@ std::int64_t floorSqrt(std::int64_t s)
 //
 // Fill: take an integer point q with |q| in [rho(1) + g, rho(m) - g],
 // m < end. The curve crosses q's ray at dot numbers t_j a turn apart, with
-// radii g apart covering [rho(0), rho(m)]; one t_j in [0, m] has
+// radii g apart spanning [rho(0), rho(m)]; one t_j in [0, m] has
 // |rho(t_j) - |q|| <= g/2, so the curve passes within g/2 of q, and the
 // dot n nearest t_j (also in [0, m]) within V/2 more, V at rho(m). The
 // reference puts dot n within g/2 + V/2 + E of q; below 1/2 that rounds to
@@ -58,25 +59,25 @@ FilledAnnulus::FilledAnnulus(const FastDrawing& drawing, std::int64_t end) : d_(
     const SpiralParams& p = d_.p;
     if (!d_.archimedesOutward || end < 4)
         return;
-    const double cover = 1 + kRelativeCover;
-    const double perDot = d_.absA * d_.stepBar * cover;  // >= |a D|
-    const double perDotBelow = d_.absA * std::fabs(d_.step) * (1 - 4 * kUnitDouble) / cover;  // <= |a D|
-    const double g = kTwoPiDouble * d_.absA * cover;
-    const double thetaBar = static_cast<double>(end) * d_.stepBar * cover;
+    const double margin = 1 + kRelativeMargin;
+    const double perDot = d_.absA * d_.stepBar * margin;  // >= |a D|
+    const double perDotBelow = d_.absA * std::fabs(d_.step) * (1 - 4 * kUnitDouble) / margin;  // <= |a D|
+    const double g = kTwoPiDouble * d_.absA * margin;
+    const double thetaBar = static_cast<double>(end) * d_.stepBar * margin;
     const double e = positionErrorExact(d_.boundAbove, thetaBar, d_.absTheta0, 0) + kDecisionSlack;
     if (!(d_.boundAbove <= kFastRadiusLimit && e < 0.125))
         return;
     // The last m with g + V(rho(m)) + 2E below 1 by a margin, before end.
-    const double speedRoom = (1 - 0x1p-20 - g - 2 * e) / (d_.stepBar * cover) - d_.absA;
+    const double speedRoom = (1 - 0x1p-20 - g - 2 * e) / (d_.stepBar * margin) - d_.absA;
     if (!(speedRoom > 0))
         return;
     const double m = std::min(static_cast<double>(end - 1), std::floor(speedRoom / perDot));
-    const double inner = (perDot + g) * cover;
-    const double outer = (perDotBelow * m - g) / cover;
+    const double inner = (perDot + g) * margin;
+    const double outer = (perDotBelow * m - g) / margin;
     if (!(outer - inner > 4))
         return;
-    inner_ = static_cast<std::int64_t>(std::ceil(inner * inner * cover));
-    outer_ = static_cast<std::int64_t>(std::floor(outer * outer / cover));
+    inner_ = static_cast<std::int64_t>(std::ceil(inner * inner * margin));
+    outer_ = static_cast<std::int64_t>(std::floor(outer * outer / margin));
     from_ = static_cast<std::int64_t>(std::ceil((inner + 1) / perDotBelow));
     to_ = static_cast<std::int64_t>(std::floor((outer - 1) / perDot));
     if (to_ <= from_)

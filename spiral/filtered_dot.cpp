@@ -8,25 +8,26 @@ FastDrawing::FastDrawing(const SpiralParams& params) : p(params), bernoulli(para
 {
     const extended stepExt = kPi / static_cast<extended>(static_cast<std::int64_t>(p.d) * 180);
     step = static_cast<double>(stepExt);
-    stepBar = std::fabs(step) * (1 + kStepCover);
+    stepBar = std::fabs(step) * (1 + kStepMargin);
     ::sincos(step, &rotationS, &rotationC);
     turn0 = reducedTurn(p.theta0);
     absTheta0 = std::fabs(static_cast<double>(p.theta0));
     absA = std::fabs(p.a);
     absK = std::fabs(p.k);
     archimedesOutward = !bernoulli && p.a != 0 && (p.a > 0) == (p.d > 0);
+    growsNegative = p.a < 0 && (bernoulli ? p.k * step > 0 : step > 0);
     radiusStep = std::exp(p.k * step);
-    radiusStepError = fast::radiusStepError(absK * stepBar * (1 + kRelativeCover));
+    radiusStepError = fast::radiusStepError(absK * stepBar * (1 + kRelativeMargin));
     const extended halfW = static_cast<extended>(p.W) / 2;
     const extended halfH = static_cast<extended>(p.H) / 2;
     const extended exactBound =
         p.drawMode == kFull ? std::sqrt(halfW * halfW + halfH * halfH) : std::min(halfW, halfH);
     bound = static_cast<double>(exactBound);  // within v B of B
-    boundBelow = bound * (1 - kBoundCover);
-    boundAbove = bound * (1 + kBoundCover);
+    boundBelow = bound * (1 - kBoundMargin);
+    boundAbove = bound * (1 + kBoundMargin);
 }
 
-bool FastDrawing::covers(const SpiralParams& p)
+bool FastDrawing::handles(const SpiralParams& p)
 {
     return (p.spiralType == kBernoulli || p.spiralType == kArchimedes) && (p.drawMode == kFull || p.drawMode == kCut) &&
            p.d != 0;
@@ -45,8 +46,8 @@ bool FastDrawing::covers(const SpiralParams& p)
     ::sincos(theta + d_.turn0, &st.s, &st.c);
     st.rotations = 0;
     const double lastTheta = static_cast<double>(n + kRotationsPerTurn) * d_.step;
-    st.absTheta = std::fabs(lastTheta) * (1 + kRelativeCover);
-    st.kappa = d_.bernoulli ? d_.absK * st.absTheta * (1 + kRelativeCover) : 0;
+    st.absTheta = std::fabs(lastTheta) * (1 + kRelativeMargin);
+    st.kappa = d_.bernoulli ? d_.absK * st.absTheta * (1 + kRelativeMargin) : 0;
     st.turnError = turnErrorDirect(std::fabs(theta)) + kRotationsPerTurn * kRotationError;
     // Up to kRotationsPerTurn radii of the stretch may follow by recurrence.
     const double drift = kRotationsPerTurn * d_.radiusStepError;

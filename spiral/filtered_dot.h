@@ -18,13 +18,25 @@
 
 namespace spiral::fast {
 
+// The speed bound V (pixels per dot) of dots whose radius stays within
+// rhoBar: D (|rho_theta| + |rho|), Archimedes's D (|a| + rhoBar),
+// Bernoulli's D rhoBar (1 + |k|).
+struct SpeedBound {
+    bool bernoulli;
+    double stepBar, absA, absK;
+    double operator()(double rhoBar) const
+    {
+        return bernoulli ? stepBar * rhoBar * (1 + absK) : stepBar * (absA + rhoBar);
+    }
+};
+
 // The drawing's quantities in double, with certain bounds where rounded.
 struct FastDrawing {
     explicit FastDrawing(const SpiralParams& params);
 
-    // Whether the fast loop covers the drawing: the two spirals, the two
+    // Whether the fast loop handles the drawing: the two spirals, the two
     // modes, a density that gives an angle step.
-    static bool covers(const SpiralParams& p);
+    static bool handles(const SpiralParams& p);
 
     const SpiralParams& p;
     bool bernoulli;
@@ -34,10 +46,17 @@ struct FastDrawing {
     double turn0;             // theta0 less a multiple of 2 pi
     double absTheta0, absA, absK;
     bool archimedesOutward;   // Archimedes's, its radius growing with the dot number
+    // The radius grows negative without end (a < 0, moving away from 0):
+    // every step of the reference radius is a monotonic rounding, so
+    // rho_r(n) does not increase with n, and once the loop has gone on
+    // after a dot it goes on after every later one; only an error ends it.
+    bool growsNegative;
     double radiusStep;        // Bernoulli's exp(k D_d), rounded: the radius's factor per dot
     double radiusStepError;   // radiusStepError of this drawing
     double bound;             // the loop's bound B, rounded to a double
     double boundBelow, boundAbove;  // certainly below and above B
+
+    SpeedBound speedBound() const { return {bernoulli, stepBar, absA, absK}; }
 };
 
 // The double-precision radius at angle theta, a theta or a exp(k theta);
@@ -181,7 +200,7 @@ private:
 // The per-dot bounds of a dot of radius rho_f with a stretch's errors.
 inline void setErrors(FastDot& f, double perPosition, double perRadius)
 {
-    f.rhoHat = std::fabs(f.rho) * (1 + kRelativeCover);
+    f.rhoHat = std::fabs(f.rho) * (1 + kRelativeMargin);
     f.positionError = f.rhoHat * perPosition + kDecisionSlack;
     f.radiusError = f.rhoHat * perRadius;
 }
@@ -193,7 +212,7 @@ inline FastDot FilteredDots::dotFast(std::int64_t n)
     f.theta = static_cast<double>(n) * d_.step;
     if (d_.bernoulli && p_.a == 0) {
         // The radius is a signed zero as long as expl stays finite.
-        const double kappa = d_.absK * (std::fabs(f.theta) * (1 + kRelativeCover)) * (1 + kRelativeCover);
+        const double kappa = d_.absK * (std::fabs(f.theta) * (1 + kRelativeMargin)) * (1 + kRelativeMargin);
         if (!(kappa < kExpArgumentSafe))
             return f;
         f.rho = p_.a;

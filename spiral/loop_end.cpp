@@ -107,7 +107,7 @@ std::int64_t quietAfter(const DirectDots& dots, const DirectDot& f, std::int64_t
 
 // The first dot of [first, last] at which the reference raises, last + 1
 // when none. Within a band a position leaves the range within about a
-// quarter turn, which at high densities is many dots: stretches that
+// quarter turn, which at high densities is many dots: windows that
 // certainly raise nothing are passed over (quietAfter).
 std::int64_t firstFaultIn(const SpiralParams& p, std::int64_t first, std::int64_t last)
 {
@@ -138,7 +138,7 @@ std::optional<std::int64_t> loopEndWithin(const SpiralParams& p, std::int64_t fr
     const std::int64_t end = firstChange(from, last, [&](std::int64_t n) { return radiusEnds(p, n); });
     const std::int64_t top = std::min(end, last);
     // Before that only a position can raise, and only in the band: a
-    // stretch at one end of [from, top] by the monotonicity of |rho|.
+    // range at one end of [from, top] by the monotonicity of |rho|.
     auto inBand = [&](std::int64_t n) { return radiusInBand(p, n); };
     const std::int64_t change = firstChange(from, top, inBand);
     const bool bandFirst = inBand(from);

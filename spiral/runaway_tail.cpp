@@ -49,7 +49,7 @@ inline double wrapped31(double u)
 // Scan: the dots after n, one by one, as z(n + j) = z(n) w^j with z = x +
 // iy and w = exp(k D_d) (cos D_d, sin D_d) (wrapped_scan.h); over a direct
 // window |w|^m <= 1 + kDirectRadiusGrowth and the sweep's errors stay
-// below 2^-30 relative, which covers the second-order terms.
+// below 2^-30 relative, which allows for the second-order terms.
 // ---------------------------------------------------------------------------
 
 // Skips shorter than this cost more in direct evaluations than scanning.
@@ -90,7 +90,7 @@ public:
             }
             const DirectWindow w = dots_.window(f, m);
             const double margin = marginFor(w, 0);
-            if (!(mayTouch(f.x, f.y, margin) && mayPaintNear(f.x, f.y, margin)))
+            if (!(nearZone(f.x, f.y, margin) && mayPaintNear(f.x, f.y, margin)))
                 notePassed(Shortcut::kTailSkip, n, 1);
             else if (!markExact(n))
                 return false;
@@ -103,21 +103,21 @@ public:
                 n += passed + 1;
                 continue;
             }
-            if (const std::int64_t miss = discMissRun(f, margin, speed, m); miss > 0) {
+            if (const std::int64_t miss = discSkip(f, margin, speed, m); miss > 0) {
                 notePassed(Shortcut::kTailSkip, n + 1, miss);
                 n += miss + 1;
                 continue;
             }
-            const std::int64_t block = std::min(kLongestScan, m) / kScanGroup * kScanGroup;
-            if (block == 0) {
+            const std::int64_t sweep = std::min(kLongestSweep, m) / kSweepGroup * kSweepGroup;
+            if (sweep == 0) {
                 if (!markExact(n + 1))
                     return false;
                 n += 2;
                 continue;
             }
-            if (!scan(n, f, block, marginFor(w, kScanError)))
+            if (!scan(n, f, sweep, marginFor(w, kScanError)))
                 return false;
-            n += block + 1;
+            n += sweep + 1;
         }
         return true;
     }
@@ -133,7 +133,7 @@ private:
                (w.rhoBar + 0x1p31) * kIntervalRelativeSlack + kIntervalSlack;
     }
 
-    bool mayTouch(double x, double y, double margin) const
+    bool nearZone(double x, double y, double margin) const
     {
         return std::fabs(wrapped31(x + offX_)) <= reach_ + margin &&
                std::fabs(wrapped31(offY_ - y)) <= reach_ + margin;
@@ -141,9 +141,9 @@ private:
 
     double distance(double u) const { return std::fabs(wrapped31(u)) - reach_; }
 
-    // mayTouch treats a disc as its box. Near the box's corners that
+    // nearZone treats a disc as its box. Near the box's corners that
     // reaches much farther than the disc, for large discs by whole
-    // stretches of the spiral; mayPaint follows the disc itself, and for
+    // windows of the spiral; mayPaint follows the disc itself, and for
     // wrapped boxes the order Ellipse puts them in.
     bool mayPaintNear(double x, double y, double half) const
     {
@@ -155,10 +155,10 @@ private:
         return mayPaint(x - half, x + half, y - half, y + half, p_.cx, p_.cy, radius_);
     }
 
-    // The longest stretch of kShortestSkip 2^i dots from dot n on (at most
-    // m) whose discs all miss the raster, or 0. Each lies within margin +
-    // j speed of dot n's position; one more speed covers the roundings.
-    std::int64_t discMissRun(const DirectDot& f, double margin, double speed, std::int64_t m) const
+    // The longest skip of kShortestSkip 2^i dots after dot n (at most m)
+    // whose discs all miss the raster, or 0. Each lies within margin +
+    // j speed of dot n's position; one more speed allows for the roundings.
+    std::int64_t discSkip(const DirectDot& f, double margin, double speed, std::int64_t m) const
     {
         std::int64_t found = 0;
         for (std::int64_t s = kShortestSkip; s <= m; s *= 2) {
@@ -169,12 +169,12 @@ private:
         return found;
     }
 
-    // Dots n + 1 .. n + block by the scan; only those it cannot rule out
+    // Dots n + 1 .. n + length by the scan; only those it cannot rule out
     // are evaluated.
-    bool scan(std::int64_t n, const DirectDot& f, std::int64_t block, double margin)
+    bool scan(std::int64_t n, const DirectDot& f, std::int64_t length, double margin)
     {
-        std::int32_t hits[kLongestScan];
-        const int count = scan_.run(f.x, f.y, reach_ + margin, block, hits);
+        std::int32_t hits[kLongestSweep];
+        const int count = scan_.sweep(f.x, f.y, reach_ + margin, length, hits);
         std::int64_t unmarked = 1;  // the first dot after n not marked yet
         for (int h = 0; h < count; ++h) {
             const WrappedScan::Position z = scan_.at(f.x, f.y, hits[h]);
@@ -185,7 +185,7 @@ private:
             if (!markExact(n + hits[h]))
                 return false;
         }
-        notePassed(Shortcut::kTailScan, n + unmarked, block + 1 - unmarked);
+        notePassed(Shortcut::kTailScan, n + unmarked, length + 1 - unmarked);
         return true;
     }
 

@@ -13,7 +13,7 @@ namespace spiral::fast {
 
 namespace {
 
-// Every dot of a run comes straight from the table, z(0) w^j: no dot waits
+// Every dot of a sweep comes straight from the table, z(0) w^j: no dot waits
 // for another, and the error is one product's. The scan goes through
 // vectors in the compiler's vector extension: pairs of doubles (SSE2,
 // every x86-64), or quads where the processor has AVX2 and FMA (a fused
@@ -57,22 +57,22 @@ template <typename M>
 // scaled), so that "within limit of a multiple of 2^31" becomes "within
 // limit 2^-31 of an integer". x 2^-31 + offX 2^-31 rounds as x + offX
 // would.
-struct Run {
+struct Sweep {
     const double* cos;
     const double* sin;
     double x, y, offX, offY, limit;
-    std::int64_t block;
+    std::int64_t length;
 };
 
 template <typename V>
-[[gnu::always_inline]] inline auto nearX(const Run& r, std::int64_t i)
+[[gnu::always_inline]] inline auto nearX(const Sweep& r, std::int64_t i)
 {
     const V q = r.x * load<V>(r.cos + i) - r.y * load<V>(r.sin + i) + r.offX;
     return within(offInteger(q), r.limit);
 }
 
 template <typename V>
-[[gnu::always_inline]] inline auto nearY(const Run& r, std::int64_t i)
+[[gnu::always_inline]] inline auto nearY(const Sweep& r, std::int64_t i)
 {
     const V q = r.offY - (r.x * load<V>(r.sin + i) + r.y * load<V>(r.cos + i));
     return within(offInteger(q), r.limit);
@@ -80,13 +80,13 @@ template <typename V>
 
 // No call in the loop, so nothing leaves the registers.
 template <typename V>
-[[gnu::always_inline]] inline int scanTable(const Run& r, std::int32_t* hits)
+[[gnu::always_inline]] inline int scanTable(const Sweep& r, std::int32_t* hits)
 {
     constexpr int lanes = kLanes<V>;
-    constexpr int vectors = kScanGroup / lanes;
+    constexpr int vectors = kSweepGroup / lanes;
     int count = 0;
     // A group's dots are tested together and passed over by one branch.
-    for (std::int64_t i = 0; i < r.block; i += kScanGroup) {
+    for (std::int64_t i = 0; i < r.length; i += kSweepGroup) {
         // x first: y is tested only where x may touch.
         auto near = nearX<V>(r, i);
         for (int v = 1; v < vectors; ++v)
@@ -103,7 +103,7 @@ template <typename V>
     return count;
 }
 
-int scanPairs(const Run& r, std::int32_t* hits)
+int scanPairs(const Sweep& r, std::int32_t* hits)
 {
     return scanTable<Pair>(r, hits);
 }
@@ -113,13 +113,13 @@ int scanPairs(const Run& r, std::int32_t* hits)
 // pairs only.
 #ifndef __clang__
 constexpr bool kQuadsBuilt = true;
-[[gnu::target("avx2,fma")]] int scanQuads(const Run& r, std::int32_t* hits)
+[[gnu::target("avx2,fma")]] int scanQuads(const Sweep& r, std::int32_t* hits)
 {
     return scanTable<Quad>(r, hits);
 }
 #else
 constexpr bool kQuadsBuilt = false;
-int scanQuads(const Run& r, std::int32_t* hits)
+int scanQuads(const Sweep& r, std::int32_t* hits)
 {
     return scanPairs(r, hits);
 }
@@ -128,13 +128,13 @@ int scanQuads(const Run& r, std::int32_t* hits)
 }  // namespace
 
 WrappedScan::WrappedScan(double turn, double growth, double offX, double offY, bool quads)
-    : cos_(kLongestScan),
-      sin_(kLongestScan),
+    : cos_(kLongestSweep),
+      sin_(kLongestSweep),
       offX_(offX * 0x1p-31),
       offY_(offY * 0x1p-31),
       quads_(quads && kQuadsBuilt && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
 {
-    for (std::int64_t j = 1; j <= kLongestScan; ++j) {
+    for (std::int64_t j = 1; j <= kLongestSweep; ++j) {
         const double m = static_cast<double>(j);
         double s, c;
         ::sincos(turn * m, &s, &c);
@@ -144,9 +144,9 @@ WrappedScan::WrappedScan(double turn, double growth, double offX, double offY, b
     }
 }
 
-int WrappedScan::run(double x, double y, double limit, std::int64_t block, std::int32_t* hits) const
+int WrappedScan::sweep(double x, double y, double limit, std::int64_t length, std::int32_t* hits) const
 {
-    const Run r{cos_.data(), sin_.data(), x, y, offX_, offY_, limit * 0x1p-31, block};
+    const Sweep r{cos_.data(), sin_.data(), x, y, offX_, offY_, limit * 0x1p-31, length};
     return quads_ ? scanQuads(r, hits) : scanPairs(r, hits);
 }
 

@@ -1,6 +1,6 @@
 // The dots of a Bernoulli spiral taken one by one where their centres
 // wrap around the 32-bit range (runaway_tail.h), as cheaply as the
-// processor allows: which dots of a run may land near the raster.
+// processor allows: which dots of a sweep may land near the raster.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +26,9 @@ template <typename V>
 }
 #pragma GCC diagnostic pop
 
-// Runs are at most this long, and a multiple of kScanGroup.
-inline constexpr std::int64_t kScanGroup = 16;
-inline constexpr std::int64_t kLongestScan = 4096;
+// Sweeps are at most this long, and a multiple of kSweepGroup.
+inline constexpr std::int64_t kSweepGroup = 16;
+inline constexpr std::int64_t kLongestSweep = 4096;
 
 // How far a scanned position may stray from the exact z(0) w^j, relative
 // to |z(j)|: w^j is within v (2.5 L + 2) |w^j| of its exact value (exp
@@ -45,15 +45,15 @@ public:
     // to keep to pairs (which every x86-64 has).
     WrappedScan(double turn, double growth, double offX, double offY, bool quads = true);
 
-    // The run after a dot at z(0) = (x, y): z(j) = z(0) w^j for j = 1 ..
-    // block, w = e^(growth + i turn). Writes to hits, in order, every j
+    // The sweep after a dot at z(0) = (x, y): z(j) = z(0) w^j for j = 1 ..
+    // length, w = e^(growth + i turn). Writes to hits, in order, every j
     // whose scanned position passes the test with `limit` (the scan's own
-    // roundings of x + offX and offY - y aside, kScanError covers every
-    // error), and returns how many. block is a multiple of kScanGroup up
-    // to kLongestScan, and hits holds that many.
-    int run(double x, double y, double limit, std::int64_t block, std::int32_t* hits) const;
+    // roundings of x + offX and offY - y aside, kScanError allows for every
+    // error), and returns how many. length is a multiple of kSweepGroup up
+    // to kLongestSweep, and hits holds that many.
+    int sweep(double x, double y, double limit, std::int64_t length, std::int32_t* hits) const;
 
-    // z(j) of the run after z(0) = (x, y), within kScanError as the scan's.
+    // z(j) of the sweep after z(0) = (x, y), within kScanError as the scan's.
     struct Position {
         double x, y;
     };
@@ -64,7 +64,7 @@ public:
     }
 
 private:
-    // w^j 2^-31 for j = 1 .. kLongestScan, at index j - 1.
+    // w^j 2^-31 for j = 1 .. kLongestSweep, at index j - 1.
     std::vector<double> cos_, sin_;
     double offX_, offY_;
     bool quads_;

@@ -4,20 +4,18 @@
 
 #include <algorithm>
 #include <cfenv>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "disc_reach.h"
 #include "ellipse_shape.h"
 #include "extended.h"
 #include "fast_bounds.h"
 #include "fast_primitives.h"
-#include "surface.h"
 #include "test_seed.h"
-#include "wrap32.h"
 
 using namespace spiral;
 using namespace spiral::fast;
@@ -170,83 +168,6 @@ TEST(StepsWithin, IsTheLargestCountThatFitsOverRandomInputs)
     auto magnitude = [&] { return std::ldexp(1 + static_cast<double>(engine() >> 11) * 0x1p-53, static_cast<int>(engine() % 120) - 60); };
     for (int i = 0; i < 100000; ++i)
         expectStepsWithin(magnitude(), (engine() & 3) ? magnitude() : 0, (engine() & 3) ? magnitude() : 0);
-}
-
-// ---------------------------------------------------------------------------
-// mayTouch
-
-// Whether the box of the dot with centre coordinate origin +- X along one
-// axis, (c - r, c + r) put in order as Surface::Ellipse does, overlaps the
-// raster's [0, 500) there.
-bool touches(std::int64_t X, std::int32_t origin, bool minus, std::int32_t r)
-{
-    const std::int32_t c = minus ? wrapSub(origin, low32(X)) : wrapAdd(origin, low32(X));
-    const std::int32_t a = wrapSub(c, r), b = wrapAdd(c, r);
-    return std::min(a, b) < Surface::kWidth && std::max(a, b) > 0;
-}
-
-bool anyTouches(std::int64_t from, std::int64_t to, std::int32_t origin, bool minus, std::int32_t r)
-{
-    for (std::int64_t X = from; X <= to; ++X)
-        if (touches(X, origin, minus, r))
-            return true;
-    return false;
-}
-
-TEST(MayTouch, NeverMissesABoxThatTouches)
-{
-    // Offsets around each place where a box may touch: the raster's two
-    // edges, and the wrap-around at 2^31 and at 2^32, from a few origins.
-    const std::vector<std::int32_t> origins = {0, 250, -7, 499, INT_MAX - 3, INT_MIN + 2};
-    const std::vector<std::int32_t> radii = {0, 1, 2, 5, 40};
-    const std::vector<std::int64_t> places = {0, 500, std::int64_t{1} << 31, -(std::int64_t{1} << 31),
-                                              std::int64_t{1} << 32, -(std::int64_t{1} << 32)};
-    int touching = 0;
-    for (std::int32_t origin : origins)
-        for (std::int32_t r : radii)
-            for (bool minus : {false, true})
-                for (std::int64_t place : places)
-                    for (std::int64_t at = -60; at <= 60; ++at)
-                        for (std::int64_t length : {0, 1, 7}) {
-                            // The offsets that put a centre at place + at.
-                            const std::int64_t from = minus ? origin - (place + at) - length : place + at - origin;
-                            if (!anyTouches(from, from + length, origin, minus, r))
-                                continue;
-                            ++touching;
-                            const double lo = static_cast<double>(from), hi = static_cast<double>(from + length);
-                            ASSERT_TRUE(mayTouch(lo, hi, origin, minus, r + kMarkSlack))
-                                << origin << ' ' << r << ' ' << minus << ' ' << from << ' ' << length;
-                            // Any wider interval too, fractional ends included.
-                            ASSERT_TRUE(mayTouch(lo - 0.75, hi + 0.25, origin, minus, r + kMarkSlack));
-                        }
-    EXPECT_GT(touching, 10000);  // the sweep does reach the places that matter
-}
-
-TEST(MayTouch, RulesOutIntervalsWellAway)
-{
-    struct Row {
-        double lo, hi;
-        std::int32_t origin;
-        bool minus;
-        std::int64_t r;
-    };
-    const std::vector<Row> away = {
-        {600, 700, 0, false, 5},                      // right of the raster
-        {-700, -600, 0, false, 5},                    // left of it
-        {-700, -600, 0, true, 5},                     // minus: centres 600 .. 700
-        {1000, 1e9, 250, false, 5},                   // a long stretch between the raster and 2^31
-        {-1e9, -1000, 250, false, 5},
-        {0x1p32 + 1000, 0x1p32 + 2000, 0, false, 5},  // wraps to 1000 .. 2000
-    };
-    for (const Row& row : away)
-        EXPECT_FALSE(mayTouch(row.lo, row.hi, row.origin, row.minus, row.r + kMarkSlack))
-            << row.lo << ' ' << row.hi << ' ' << row.origin;
-}
-
-TEST(MayTouch, IntervalsOfHalfThePeriodMayTouchAnything)
-{
-    EXPECT_TRUE(mayTouch(1000, 1000 + 0x1p31, 0, false, 2));
-    EXPECT_TRUE(mayTouch(-1e18, 1e18, 0, true, 2));
 }
 
 }  // namespace

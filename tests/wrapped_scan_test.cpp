@@ -21,7 +21,7 @@ namespace {
 struct Scan {
     double turn, growth, offX, offY;
     double x, y, limit;
-    std::int64_t block;
+    std::int64_t length;
 };
 
 // u less the nearest multiple of 2^31, in extended precision.
@@ -52,11 +52,11 @@ Exact exactAt(const Scan& s, std::int64_t j)
 int expectScanned(const Scan& s, bool quads)
 {
     const WrappedScan scan(s.turn, s.growth, s.offX, s.offY, quads);
-    std::vector<std::int32_t> hits(kLongestScan);
-    const int count = scan.run(s.x, s.y, s.limit, s.block, hits.data());
+    std::vector<std::int32_t> hits(kLongestSweep);
+    const int count = scan.sweep(s.x, s.y, s.limit, s.length, hits.data());
     int sure = 0;
     int h = 0;
-    for (std::int64_t j = 1; j <= s.block; ++j) {
+    for (std::int64_t j = 1; j <= s.length; ++j) {
         const Exact e = exactAt(s, j);
         const bool hit = h < count && hits[h] == j;
         if (fabsl(e.dx) <= s.limit - e.slack && fabsl(e.dy) <= s.limit - e.slack) {
@@ -69,7 +69,7 @@ int expectScanned(const Scan& s, bool quads)
             ++h;
         }
     }
-    EXPECT_EQ(h, count) << "hits out of order or out of the run";
+    EXPECT_EQ(h, count) << "hits out of order or out of the sweep";
     return sure;
 }
 
@@ -90,10 +90,10 @@ TEST(WrappedScan, ReportsEveryDotNearTheRasterAndNoneFarFromIt)
         int sure = 0;
         for (int i = 0; i < 200 && !HasFailure(); ++i) {
             const double turn = std::copysign(std::exp2(uniform(-30, -10)), uniform(-1, 1));
-            const std::int64_t block = kScanGroup * static_cast<std::int64_t>(uniform(1, kLongestScan / kScanGroup + 1));
-            // The radius changes by at most 1% over a run, as in a drawing.
+            const std::int64_t length = kSweepGroup * static_cast<std::int64_t>(uniform(1, kLongestSweep / kSweepGroup + 1));
+            // The radius changes by at most 1% over a sweep, as in a drawing.
             const double growth = std::exp2(uniform(-8, 4)) * turn * (uniform(-1, 1) < 0 ? -1 : 1);
-            const double most = 0x1p-7 / static_cast<double>(block);
+            const double most = 0x1p-7 / static_cast<double>(length);
             const double radius = std::exp2(uniform(31, 62)), angle = uniform(-4, 4);
             const Scan s{turn,
                          std::clamp(growth, -most, most),
@@ -102,10 +102,10 @@ TEST(WrappedScan, ReportsEveryDotNearTheRasterAndNoneFarFromIt)
                          radius * std::cos(angle),
                          radius * std::sin(angle),
                          limits[i % 4],
-                         block};
+                         length};
             SCOPED_TRACE(testing::Message() << "case " << i << ": turn " << s.turn << ", growth " << s.growth
-                                            << ", radius " << radius << ", limit " << s.limit << ", block "
-                                            << s.block);
+                                            << ", radius " << radius << ", limit " << s.limit << ", length "
+                                            << s.length);
             sure += expectScanned(s, quads);
         }
         // Not vacuous: many dots lay near the raster.

@@ -1,4 +1,4 @@
-#include "pass_over.h"
+#include "centre_runs.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,7 +17,7 @@ std::int64_t shortened(double limit)
 }
 
 // How far the reference's radius may lie from the curve's, for |rho| up to
-// rhoBar; the slack covers the roundings of the sums it goes into.
+// rhoBar; the slack allows for the roundings of the sums it goes into.
 double exactRadiusError(double rhoBar, double kappa)
 {
     return rhoBar * (radiusErrorExact(kappa) + kRadiusDecisionSlack);
@@ -25,27 +25,10 @@ double exactRadiusError(double rhoBar, double kappa)
 
 }  // namespace
 
-PassOver::PassOver(const FastDrawing& drawing) : d_(drawing), p_(drawing.p)
-{
-    // The radius grows negative without end when a < 0 and it moves away
-    // from 0: every step of the reference radius is a monotonic rounding,
-    // so rho_r(n) does not increase with n, and once the loop has gone on
-    // after a dot it goes on after every later one; only an error ends it.
-    growsNegative_ = p_.a < 0 && (d_.bernoulli ? p_.k * d_.step > 0 : d_.step > 0);
-}
+CentreRuns::CentreRuns(const FastDrawing& drawing) : d_(drawing), p_(drawing.p) {}
 
-// Over the dots n + j, 0 <= j <= m, with rhoBar >= |rho| along the way:
-//  speed   |x'|, |y'| <= V = D (|rho_theta| + |rho|) per dot:
-//          Archimedes's D (|a| + rhoBar), Bernoulli's D rhoBar (1 + |k|);
-//  bend    |x''|, |y''| <= A = D^2 (|rho_thetatheta| + 2 |rho_theta| + |rho|):
-//          Archimedes's D^2 (2|a| + rhoBar), Bernoulli's D^2 rhoBar (1 + |k|)^2;
-//  radius  |rho'| <= Vr: Archimedes's D |a|, Bernoulli's D |k| rhoBar.
-// Taylor: x(n + j) = x(n) + j x'(n) + j^2/2 x''(xi). The slope estimate
-// s_x is within V (turnError + radiusErrorFast + kSlopeRoundings) of
-// x'(n). With the fast error at n and the reference's along the window
-// (thetaBar = |theta(n)| + kWindowAngleReach), every x_r(n + j) lies in
-//   x_f + j s_x +- (E0 + j slopeError + j^2 A / 2).
-[[gnu::always_inline]] inline TaylorWindow PassOver::window(const FastDot& f, double rhoBar) const
+// The Taylor window of the header.
+[[gnu::always_inline]] inline TaylorWindow CentreRuns::window(const FastDot& f, double rhoBar) const
 {
     const double stepBar = d_.stepBar, absA = d_.absA, absK = d_.absK;
     TaylorWindow w;
@@ -70,17 +53,9 @@ PassOver::PassOver(const FastDrawing& drawing) : d_(drawing), p_(drawing.p)
     return w;
 }
 
-// rhoBar = |rho(n)| + kWindowRadiusReach holds along the run when m V <= 1:
-// while |rho| <= rhoBar the radius changes by at most V per dot, so over m
-// dots by at most 1. Then also m D <= 1/2 (V >= 2D). (With a = 0 the
-// radius is exactly 0 everywhere and V = A = 0.)
-// When the Taylor interval stays strictly between the half-integers around
-// x_f for j = m, it does for every j <= m, and the rounding does not
-// change. The same for y. The radius stays below the bound while
-//   rho_f + its errors + m Vr < B.
-// Bernoulli's exponent must stay below kExpArgumentSafe as well, which
-// only ever limits the run when a = 0.
-[[gnu::noinline]] std::int64_t PassOver::runWithin(std::int64_t n, const FastDot& f) const
+// The run of the header: the longest m whose intervals keep within the
+// half-integers and whose radius keeps below the bound.
+[[gnu::noinline]] std::int64_t CentreRuns::runWithin(std::int64_t n, const FastDot& f) const
 {
     const double rhoBar = windowRadius(f);
     const TaylorWindow w = window(f, rhoBar);
@@ -111,7 +86,7 @@ PassOver::PassOver(const FastDrawing& drawing) : d_(drawing), p_(drawing.p)
     if (w.radiusSpeed > 0)
         limit = std::min(limit, radiusRoom / w.radiusSpeed);
     if (d_.bernoulli && d_.absK > 0)
-        limit = std::min(limit, (kExpArgumentSafe / (d_.absK * (1 + kRelativeCover)) - f.absTheta) / d_.stepBar);
+        limit = std::min(limit, (kExpArgumentSafe / (d_.absK * (1 + kRelativeMargin)) - f.absTheta) / d_.stepBar);
 
     if (!(limit >= 1))
         return 0;
