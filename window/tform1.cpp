@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 
+#include "accessibility.h"
 #include "application.h"
 #include "closebutton.h"
 #include "entrybytes.h"
@@ -140,6 +141,7 @@ const QString kTheta = QStringLiteral("θ");
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
+    installAccessibleRoles();
     setWindowTitle(QStringLiteral("Drawing a volutra"));
     setFont(windowFont());
     resize(kClientWidth, kClientHeight);
@@ -209,6 +211,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     };
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    describeControls(*this);
 
     // The application object reports what escapes a command before it can
     // reach Qt's code.
