@@ -5,9 +5,9 @@
 // dot as a black <circle> (or <ellipse>) with the centre and semi-axes of
 // its oval, in the order the picture keeps them.
 //
-// Renderers keep coordinates in fixed point (cairo, under librsvg: 24 bits
-// of integer), so a shape far larger than the picture comes out wrong
-// there. An oval with a semi-axis above kPlainRadius is written as its part
+// Renderers keep coordinates in fixed point (cairo, under librsvg: within
+// +-2^23 on the device), so a shape far larger than the picture comes out
+// wrong there. An oval with a semi-axis above kPlainRadius is written as its part
 // of the picture instead: a <path> along the picture's edges and the
 // oval's own arcs (with its exact semi-axes) between the points where it
 // crosses them, given to a thousandth of a pixel; an oval that holds the
@@ -23,9 +23,10 @@
 
 namespace spiral {
 
-// Ovals up to this semi-axis are written as they are: centred within it of
-// the picture, their coordinates stay within 4,600 of it, under cairo's
-// limit of 2^23 even when drawn 1,000 times larger.
+// Ovals up to this semi-axis are written as they are: one that paints a
+// pixel is centred within it of the picture, so its box stays within
+// 8,700 of the picture's corner, under cairo's limit of 2^23 even when the
+// picture is drawn 900 times larger.
 inline constexpr std::int64_t kPlainRadius = 4096;
 
 // Raises ESvgLimit when the picture is too large.
