@@ -45,11 +45,10 @@ bool sameRadius(std::int32_t a, std::int32_t b)
 void SvgPicture::cleared(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
     finishDrawing();
-    ClearedBox box = clippedBox(x1, y1, x2, y2);
+    const ClearedBox box = clippedBox(x1, y1, x2, y2);
     if (box == ClearedBox{0, 0, kWidth, kHeight}) {
-        startOver(kWhite);  // the background shows the box
+        startOver(kWhite);  // nothing before it shows
         tooLarge_ = false;
-        box = {};
     } else if (!box.empty() && !tooLarge_) {
         dropUnder(box);
     }
@@ -85,16 +84,25 @@ void SvgPicture::dotPainted(Point centre, std::int32_t r)
 
 void SvgPicture::visit(Visitor& visitor) const
 {
-    const auto show = [&](const ClearedBox& box, std::int32_t r, const std::vector<Point>& centres) {
-        if (!box.empty())
-            visitor.clearedBox(box);
-        for (const Point& c : centres)
-            visitor.dot(dotOval(c, r));
+    // The drawing being painted hides dots of the earlier ones as it will
+    // once finished (finishDrawing), so that no dot shows twice.
+    const auto hiddenNow = [&](const Drawing& d, const Point& c) {
+        return dotsNow_ && sameRadius(d.r, dotsNow_->r()) && dotsNow_->hides(c);
     };
-    for (const Drawing& d : earlier_)
-        show(d.cleared, d.r, d.centres);
-    if (drawing_)
-        show(clearedNow_, dotsNow_ ? dotsNow_->r() : 0, dotsNow_ ? dotsNow_->centres() : std::vector<Point>{});
+    for (const Drawing& d : earlier_) {
+        if (!d.cleared.empty())
+            visitor.clearedBox(d.cleared);
+        for (const Point& c : d.centres)
+            if (!hiddenNow(d, c))
+                visitor.dot(dotOval(c, d.r));
+    }
+    if (!drawing_)
+        return;
+    if (!clearedNow_.empty())
+        visitor.clearedBox(clearedNow_);
+    if (dotsNow_)
+        for (const Point& c : dotsNow_->centres())
+            visitor.dot(dotOval(c, dotsNow_->r()));
 }
 
 std::int64_t SvgPicture::shapeCount() const

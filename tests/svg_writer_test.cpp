@@ -25,6 +25,9 @@ const std::string kHead =
 const std::string kWhiteBackground = "<rect width=\"500\" height=\"500\" fill=\"#fff\"/>\n";
 const std::string kBlackBackground = "<rect width=\"500\" height=\"500\"/>\n";
 const std::string kTail = "</svg>\n";
+// A drawing on the whole picture: its cleared box, over the background.
+const std::string kWholeCleared = "<rect x=\"0\" y=\"0\" width=\"500\" height=\"500\" fill=\"#fff\"/>\n";
+const std::string kCleared = kHead + kWhiteBackground + kWholeCleared;
 
 std::string svgOf(const SvgPicture& picture)
 {
@@ -56,7 +59,8 @@ TEST(SvgWriter, ADrawingWithoutDotsIsItsClearedBoxClippedToThePicture)
         std::string shapes;
     };
     const std::vector<Row> rows = {
-        {500, 500, ""},  // the whole picture: the background shows it
+        {500, 500, kWholeCleared},
+        {600, 2147483647, kWholeCleared},  // clipped to the whole picture
         {300, 200, "<rect x=\"0\" y=\"0\" width=\"300\" height=\"200\" fill=\"#fff\"/>\n"},
         {700, 200, "<rect x=\"0\" y=\"0\" width=\"500\" height=\"200\" fill=\"#fff\"/>\n"},
         {2147483647, 1, "<rect x=\"0\" y=\"0\" width=\"500\" height=\"1\" fill=\"#fff\"/>\n"},
@@ -74,25 +78,25 @@ TEST(SvgWriter, ADrawingWithoutDotsIsItsClearedBoxClippedToThePicture)
 TEST(SvgWriter, ADotIsTheCircleOfItsBox)
 {
     const std::string circle = "<circle cx=\"250\" cy=\"250\" r=\"2\"/>\n";
-    EXPECT_EQ(kHead + kWhiteBackground + circle + kTail, svgOf(drawnWith(2, {{250, 250}})));
-    EXPECT_EQ(kHead + kWhiteBackground + circle + kTail, svgOf(drawnWith(-2, {{250, 250}})));  // corners swapped
+    EXPECT_EQ(kCleared + circle + kTail, svgOf(drawnWith(2, {{250, 250}})));
+    EXPECT_EQ(kCleared + circle + kTail, svgOf(drawnWith(-2, {{250, 250}})));  // corners swapped
     // A disc partly off the picture keeps its whole circle.
-    EXPECT_EQ(kHead + kWhiteBackground + "<circle cx=\"-1\" cy=\"499\" r=\"2\"/>\n" + kTail,
+    EXPECT_EQ(kCleared + "<circle cx=\"-1\" cy=\"499\" r=\"2\"/>\n" + kTail,
               svgOf(drawnWith(2, {{-1, 499}})));
 }
 
 TEST(SvgWriter, DotsThatPaintNoPixelAreLeftOut)
 {
-    EXPECT_EQ(kHead + kWhiteBackground + kTail, svgOf(drawnWith(2, {{-2, 250}})));   // box from -4 to 0
-    EXPECT_EQ(kHead + kWhiteBackground + kTail, svgOf(drawnWith(2, {{250, 502}})));  // box from 500 to 504
-    EXPECT_EQ(kHead + kWhiteBackground + kTail, svgOf(drawnWith(0, {{250, 250}})));  // radius 0
+    EXPECT_EQ(kCleared + kTail, svgOf(drawnWith(2, {{-2, 250}})));   // box from -4 to 0
+    EXPECT_EQ(kCleared + kTail, svgOf(drawnWith(2, {{250, 502}})));  // box from 500 to 504
+    EXPECT_EQ(kCleared + kTail, svgOf(drawnWith(0, {{250, 250}})));  // radius 0
     // The box reaches the corner pixel, the disc does not.
-    EXPECT_EQ(kHead + kWhiteBackground + kTail, svgOf(drawnWith(10, {{-8, -8}})));
+    EXPECT_EQ(kCleared + kTail, svgOf(drawnWith(10, {{-8, -8}})));
 }
 
 TEST(SvgWriter, ACentreToldTwiceIsOneCircleInTheOrderFirstPainted)
 {
-    EXPECT_EQ(kHead + kWhiteBackground + "<circle cx=\"10\" cy=\"20\" r=\"3\"/>\n" +
+    EXPECT_EQ(kCleared + "<circle cx=\"10\" cy=\"20\" r=\"3\"/>\n" +
                   "<circle cx=\"30\" cy=\"20\" r=\"3\"/>\n" + kTail,
               svgOf(drawnWith(3, {{10, 20}, {30, 20}, {10, 20}, {30, 20}})));
 }
@@ -102,10 +106,34 @@ TEST(SvgWriter, EachDrawingComesOverTheOnesBefore)
     SvgPicture picture = drawnWith(3, {{10, 20}, {400, 400}});
     picture.cleared(0, 0, 300, 200);  // covers the first dot
     picture.dotPainted({150, 100}, 1);
-    EXPECT_EQ(kHead + kWhiteBackground + "<circle cx=\"400\" cy=\"400\" r=\"3\"/>\n" +
+    EXPECT_EQ(kCleared + "<circle cx=\"400\" cy=\"400\" r=\"3\"/>\n" +
                   "<rect x=\"0\" y=\"0\" width=\"300\" height=\"200\" fill=\"#fff\"/>\n" +
                   "<circle cx=\"150\" cy=\"100\" r=\"1\"/>\n" + kTail,
               svgOf(picture));
+}
+
+// Painted over by the later drawing, the earlier circle goes, whether or
+// not another drawing has begun since.
+TEST(SvgWriter, ACircleDrawnAgainLaterShowsOnceOnTop)
+{
+    SvgPicture picture = drawnWith(3, {{10, 20}, {400, 400}});
+    picture.cleared(0, 0, -5, -5);  // nothing cleared
+    picture.dotPainted({400, 400}, -3);
+    const std::string expected =
+        kCleared + "<circle cx=\"10\" cy=\"20\" r=\"3\"/>\n" + "<circle cx=\"400\" cy=\"400\" r=\"3\"/>\n" + kTail;
+    EXPECT_EQ(expected, svgOf(picture));
+    picture.cleared(0, 0, -5, -5);
+    EXPECT_EQ(expected, svgOf(picture));
+}
+
+TEST(SvgWriter, ADrawingOverTheWholePictureDropsTheOnesBefore)
+{
+    SvgPicture picture = drawnWith(3, {{10, 20}, {400, 400}});
+    picture.cleared(0, 0, 300, 200);
+    picture.dotPainted({150, 100}, 1);
+    picture.cleared(600, -10, -10, 600);  // corners put in order, then clipped
+    picture.dotPainted({5, 5}, 2);
+    EXPECT_EQ(kCleared + "<circle cx=\"5\" cy=\"5\" r=\"2\"/>\n" + kTail, svgOf(picture));
 }
 
 TEST(SvgWriter, ADiscOverTheWholePictureTurnsItBlack)
@@ -164,5 +192,5 @@ TEST(SvgWriter, TooLargeAPictureRaises)
         EXPECT_EQ(expected::kSvgLimit, e.what());
     }
     picture.cleared(0, 0, 500, 500);  // nothing before it shows
-    EXPECT_EQ(kHead + kWhiteBackground + kTail, svgOf(picture));
+    EXPECT_EQ(kCleared + kTail, svgOf(picture));
 }

@@ -82,6 +82,38 @@ TEST_F(SvgOutput, LooksLikeTheBmpInAFileAndOnStandardOutput)
     }
 }
 
+// A drawing that paints no dot still writes its document, wherever asked:
+// the background and the cleared area.
+TEST_F(SvgOutput, ADrawingWithoutDotsIsItsClearedArea)
+{
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"500\" height=\"500\" "
+        "viewBox=\"0 0 500 500\">\n"
+        "<rect width=\"500\" height=\"500\" fill=\"#fff\"/>\n";
+    const std::string tail = "</svg>\n";
+    struct Row {
+        std::vector<std::string> args;
+        std::string shapes;
+    };
+    const std::vector<Row> rows = {
+        {{"--dot-size", "1"}, "<rect x=\"0\" y=\"0\" width=\"500\" height=\"500\" fill=\"#fff\"/>\n"},
+        {{"--dot-size", "0", "--width", "300", "--height", "200"},
+         "<rect x=\"0\" y=\"0\" width=\"300\" height=\"200\" fill=\"#fff\"/>\n"},
+        {{"--width", "0"}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args.front() + " " + row.args[1]);
+        for (const std::vector<std::string>& where :
+             {std::vector<std::string>{"empty.svg"}, {"--format", "svg", "empty.bmp"}, {"--format", "svg", "-"}}) {
+            std::vector<std::string> args = row.args;
+            args.insert(args.end(), where.begin(), where.end());
+            ASSERT_EQ("exit 0", run(args));
+            EXPECT_EQ(head + row.shapes + tail, read(where.back() == "-" ? "stdout" : where.back().c_str()));
+        }
+    }
+}
+
 TEST_F(SvgOutput, NoneAfterAnError)
 {
     EXPECT_EQ("exit 1", run({"--spiral", "bernoulli", "--scale-num", "-8", "picture.svg"}));

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -43,6 +45,28 @@ int differingPixels(const QImage& image, const spiral::Surface& surface)
         for (int x = 0; x < rgb.width(); ++x)
             differing += (rgb.pixel(x, y) & 0xFFFFFF) != surface.pixel(x, y);
     return differing;
+}
+
+// The white rectangles over the background, as "x y width height".
+QStringList clearedAreasOf(const QByteArray& svg)
+{
+    static const QRegularExpression rect(
+        QStringLiteral("<rect x=\"(\\d+)\" y=\"(\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\" fill=\"#fff\"/>"));
+    QStringList areas;
+    for (auto it = rect.globalMatch(QString::fromUtf8(svg)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        areas << QStringList{m.captured(1), m.captured(2), m.captured(3), m.captured(4)}.join(QLatin1Char(' '));
+    }
+    return areas;
+}
+
+QStringList circlesOf(const QByteArray& svg)
+{
+    QStringList circles;
+    for (const QByteArray& line : svg.split('\n'))
+        if (line.startsWith("<circle "))
+            circles << QString::fromUtf8(line);
+    return circles;
 }
 
 QAction* menuAction(SurfaceView& view, const QString& text)
@@ -192,24 +216,37 @@ void PictureMenuTest::saveAsSvgShowsWhatThePictureShows_data()
     // What the user does after the drawing the test starts from: an entry
     // typed ("Edit3=20"), "draw", or a choice in a group ("RadioGroup1=0"),
     // which draws too.
+    // The cleared areas the SVG holds, bottom to top, as "x y width height":
+    // a drawing's area covers the earlier ones inside it, and one over the
+    // whole picture everything before it.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("errorBoxes");
+    QTest::addColumn<QStringList>("clearedAreas");
 
-    QTest::newRow("the first drawing") << QStringList{} << 0;
+    const QString whole = QStringLiteral("0 0 500 500");
+    QTest::newRow("the first drawing") << QStringList{} << 0 << QStringList{whole};
     QTest::newRow("an error mid-drawing")
-        << QStringList{"Edit3=9", "Edit6=1", "Edit1=-8", "RadioGroup1=0"} << 1;
+        << QStringList{"Edit3=9", "Edit6=1", "Edit1=-8", "RadioGroup1=0"} << 1 << QStringList{whole};
+    QTest::newRow("an error mid-drawing on a smaller canvas")
+        << QStringList{"Edit3=9", "Edit6=1", "Edit1=-8", "Edit7=400", "Edit8=300", "RadioGroup1=0"} << 1
+        << QStringList{whole, "0 0 400 300"};
     QTest::newRow("several drawings in a row")
         << QStringList{"Edit3=20", "Edit7=300", "Edit8=200", "draw",   "RadioGroup2=0", "Edit3=abc", "draw",
                        "Edit3=4",  "Edit7=700", "Edit8=-300", "draw", "RadioGroup1=0"}
-        << 1;
+        << 1 << QStringList{whole, "0 0 300 200"};
+    QTest::newRow("the same drawing thrice on a smaller canvas")
+        << QStringList{"Edit7=300", "Edit8=200", "draw", "draw", "draw"} << 0 << QStringList{whole, "0 0 300 200"};
     QTest::newRow("a drawing over the whole picture after others")
-        << QStringList{"Edit7=200", "Edit8=200", "draw", "Edit7=500", "Edit8=500", "Edit3=2", "draw"} << 0;
+        << QStringList{"Edit7=200", "Edit8=200", "draw", "Edit7=350", "Edit8=-100", "Edit3=5", "draw",
+                       "Edit7=500", "Edit8=500", "Edit3=2",   "draw"}
+        << 0 << QStringList{whole};
 }
 
 void PictureMenuTest::saveAsSvgShowsWhatThePictureShows()
 {
     QFETCH(QStringList, steps);
     QFETCH(int, errorBoxes);
+    QFETCH(QStringList, clearedAreas);
 
     for (const QString& step : steps) {
         const QString name = step.section(QLatin1Char('='), 0, 0), value = step.section(QLatin1Char('='), 1);
@@ -235,6 +272,10 @@ void PictureMenuTest::saveAsSvgShowsWhatThePictureShows()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray svg = file.readAll();
     QVERIFY(svg.startsWith("<?xml"));
+    QCOMPARE(clearedAreasOf(svg), clearedAreas);
+    const QStringList circles = circlesOf(svg);
+    QVERIFY(!circles.isEmpty());
+    QCOMPARE(QSet<QString>(circles.begin(), circles.end()).size(), circles.size());  // each dot once
     using namespace spiral::testing_support;
     const double iou = intersectionOverUnion(blackPixelsOf(form->Image1->surface()),
                                              blackPixelsOfSvg(std::vector<std::uint8_t>(svg.begin(), svg.end())));
