@@ -6,7 +6,6 @@
 #include <numbers>
 #include <optional>
 
-#include "entry_integer.h"
 #include "errors.h"
 #include "extended.h"
 #include "spiral_math.h"
@@ -105,38 +104,13 @@ void setScale(DrawingCase& c, double a, int sign, Random& r)
 // ---------------------------------------------------------------------------
 // Shapes
 
-// The quantities of the loop's length and end as the draw command derives
-// them (the start angle counts: a position leaving the 64-bit range ends
-// a runaway radius), without a raster; nothing when a text is not an
-// integer or a division raises.
-std::optional<SpiralParams> lengthQuantities(const DrawingCase& c)
-{
-    const auto d = tryEntryInteger(c.density), theta = tryEntryInteger(c.theta), w = tryEntryInteger(c.width),
-               h = tryEntryInteger(c.height), phi = tryEntryInteger(c.phi), num = tryEntryInteger(c.scaleNum),
-               den = tryEntryInteger(c.scaleDen);
-    if (!d || !theta || !w || !h || !phi || !num || !den)
-        return std::nullopt;
-    SpiralParams p;
-    p.spiralType = c.spiralType;
-    p.drawMode = c.drawMode;
-    p.d = *d;
-    p.W = *w;
-    p.H = *h;
-    try {
-        p.theta0 = divChecked(mulChecked(*theta, kPi), 180);
-        p.k = toDouble(divChecked(1, tanChecked(divChecked(mulChecked(*phi, kPi), 180))));
-        p.a = toDouble(divChecked(*num, *den));
-    } catch (const Exception&) {
-        return std::nullopt;
-    }
-    return p;
-}
-
 // Whether the draw command accepts the case: its loop ends by dot
 // 2^31 - 1, or a text fails on its own.
 bool accepted(const DrawingCase& c)
 {
-    const std::optional<SpiralParams> p = lengthQuantities(c);
+    // The start angle counts: a position leaving the 64-bit range ends a
+    // runaway radius.
+    const std::optional<SpiralParams> p = spiral::testing_support::loopQuantities(c);
     return !p || loopLimitProblem(*p).empty();
 }
 
@@ -394,7 +368,7 @@ DrawingCase extremeStartAngles(Random& r)
 void atBandTop(DrawingCase& c)
 {
     const ExtendedRules rules;
-    if (!lengthQuantities(c))
+    if (!spiral::testing_support::loopQuantities(c))
         return;
     const int sign = c.density.starts_with('-') ? -1 : 1;
     std::int64_t lo = 1, hi = kIntMax;  // accepted(lo), unless even 1 is refused

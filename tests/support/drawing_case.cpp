@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "entry_integer.h"
+#include "errors.h"
 #include "extended.h"
 #include "spiral_setup.h"
 #include "surface.h"
@@ -145,6 +147,29 @@ std::string fuzzInput(const DrawingCase& c)
         input += "\n" + text;
     }
     return input;
+}
+
+std::optional<SpiralParams> loopQuantities(const DrawingCase& c)
+{
+    const auto d = tryEntryInteger(c.density), theta = tryEntryInteger(c.theta), w = tryEntryInteger(c.width),
+               h = tryEntryInteger(c.height), phi = tryEntryInteger(c.phi), num = tryEntryInteger(c.scaleNum),
+               den = tryEntryInteger(c.scaleDen);
+    if (!d || !theta || !w || !h || !phi || !num || !den)
+        return std::nullopt;
+    SpiralParams p;
+    p.spiralType = c.spiralType;
+    p.drawMode = c.drawMode;
+    p.d = *d;
+    p.W = *w;
+    p.H = *h;
+    try {
+        p.theta0 = divChecked(mulChecked(*theta, kPi), 180);
+        p.k = toDouble(divChecked(1, tanChecked(divChecked(mulChecked(*phi, kPi), 180))));
+        p.a = toDouble(divChecked(*num, *den));
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+    return p;
 }
 
 SpiralParams paramsOf(const DrawingCase& c)

@@ -57,4 +57,10 @@ std::string fuzzInput(const DrawingCase& c);
 // draw command does before its first dot.
 SpiralParams paramsOf(const DrawingCase& c);
 
+// The same without a raster and without the check that the loop ends (so
+// cheaply enough to test many cases, under the caller's floating-point
+// rules), the dot radius and the centre left out; nothing where a text is
+// not an integer or a division raises.
+std::optional<SpiralParams> loopQuantities(const DrawingCase& c);
+
 }  // namespace spiral::testing_support
