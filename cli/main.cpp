@@ -163,8 +163,7 @@ void render(const Request& request)
     }
     if (dots)
         dots->finish();
-    const std::vector<std::uint8_t> bytes = spiral::encodePicture(surface, shapes, request.format);
-    picture.write(bytes.data(), bytes.size());
+    spiral::writePicture(surface, shapes, request.format, picture);
     picture.finish();
     if (dots)
         dots->commit();

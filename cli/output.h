@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "byte_sink.h"
 #include "file_commit.h"
 
 // The name that stands for standard output; "./-" names a file called "-".
@@ -20,7 +21,7 @@ inline bool isStandardOutput(const std::string& name)
 // SIGPIPE is ignored).
 int writeStandardOutput(const char* data, std::size_t size);
 
-class Output {
+class Output final : public spiral::ByteSink {
 public:
     // What a reader of standard output leaving early means: the end of a
     // list (`| head`), or a picture that did not reach its reader.
@@ -30,7 +31,7 @@ public:
     Output(const std::string& name, WhenReaderLeaves whenReaderLeaves);
 
     // Raises EWriteError when fewer bytes than asked get through.
-    void write(const void* data, std::size_t size);
+    void write(const void* data, std::size_t size) override;
     // The bytes written are on disk, whole, but replace nothing yet.
     // Raises EWriteError.
     void finish();

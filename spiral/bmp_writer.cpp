@@ -1,60 +1,100 @@
 #include "bmp_writer.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <utility>
+
 namespace spiral {
 
 namespace {
 
-class ByteSink {
-public:
-    explicit ByteSink(std::vector<std::uint8_t>& out) : out_(out) {}
-    void u8(std::uint32_t v) { out_.push_back(static_cast<std::uint8_t>(v & 0xFF)); }
-    void u16(std::uint32_t v) { u8(v); u8(v >> 8); }
-    void u32(std::uint32_t v) { u16(v); u16(v >> 16); }
+// Little-endian fields, byte by byte; each returns the byte after it.
+std::uint8_t* put16(std::uint8_t* at, std::uint32_t v)
+{
+    at[0] = static_cast<std::uint8_t>(v);
+    at[1] = static_cast<std::uint8_t>(v >> 8);
+    return at + 2;
+}
 
-private:
-    std::vector<std::uint8_t>& out_;
-};
+std::uint8_t* put32(std::uint8_t* at, std::uint32_t v)
+{
+    return put16(put16(at, v), v >> 16);
+}
+
+std::uint8_t* putHeaders(std::uint8_t* at)
+{
+    // BITMAPFILEHEADER
+    *at++ = 'B';
+    *at++ = 'M';
+    at = put32(at, kBmpFileSize);
+    at = put16(at, 0);  // reserved
+    at = put16(at, 0);
+    at = put32(at, kPixelOffset);
+
+    // BITMAPINFOHEADER
+    at = put32(at, kInfoHeaderSize);
+    at = put32(at, Surface::kWidth);
+    at = put32(at, Surface::kHeight);  // positive: rows bottom-up
+    at = put16(at, 1);                 // planes
+    at = put16(at, kBitsPerPixel);
+    at = put32(at, 0);                 // BI_RGB, uncompressed
+    at = put32(at, kRowSize * Surface::kHeight);
+    at = put32(at, 0);                 // horizontal resolution
+    at = put32(at, 0);                 // vertical resolution
+    at = put32(at, 0);                 // colours used: no table
+    return put32(at, 0);               // important colours
+}
+
+// A row's pixels as blue, green, red bytes, four pixels (twelve bytes) at
+// a time: the three bytes of each pixel 0x00RRGGBB, lowest first, follow
+// one another in a little-endian word, so two stores of 8 and 4 bytes take
+// four pixels (half the instructions of a byte at a time). The top byte is
+// masked off, as the byte-wise writer ignored it.
+static_assert(std::endian::native == std::endian::little);
+static_assert(Surface::kWidth % 4 == 0);
+
+std::uint8_t* putRow(std::uint8_t* at, const Color* line)
+{
+    constexpr std::uint64_t kRgb = 0xFFFFFF;
+    for (int x = 0; x < Surface::kWidth; x += 4, at += 12) {
+        const std::uint64_t a = line[x] & kRgb, b = line[x + 1] & kRgb;
+        const std::uint64_t c = line[x + 2] & kRgb, d = line[x + 3] & kRgb;
+        const std::uint64_t first = a | b << 24 | c << 48;          // a, b, two bytes of c
+        const auto rest = static_cast<std::uint32_t>(c >> 16 | d << 8);  // c's red, d
+        std::memcpy(at, &first, sizeof first);
+        std::memcpy(at + 8, &rest, sizeof rest);
+    }
+    constexpr std::uint32_t kPadding = kRowSize - Surface::kWidth * 3;
+    return std::fill_n(at, kPadding, std::uint8_t{0});
+}
+
+static_assert(kBmpPieceSize >= kPixelOffset + kRowSize, "a piece holds the headers and a row");
 
 }  // namespace
 
+void writeBmp(const Surface& surface, ByteSink& out)
+{
+    // One piece, reused: its four pages are touched once, and the file
+    // needs no copy of the whole picture (750 KB, 184 pages).
+    std::array<std::uint8_t, kBmpPieceSize> piece;
+    std::uint8_t* at = putHeaders(piece.data());
+    for (int y = Surface::kHeight - 1; y >= 0; --y) {
+        at = putRow(at, surface.row(y));
+        if (at + kRowSize > piece.data() + piece.size() || y == 0) {
+            out.write(piece.data(), static_cast<std::size_t>(at - piece.data()));
+            at = piece.data();
+        }
+    }
+}
+
 std::vector<std::uint8_t> encodeBmp(const Surface& surface)
 {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(kBmpFileSize);
-    ByteSink out(bytes);
-
-    // BITMAPFILEHEADER
-    out.u8('B');
-    out.u8('M');
-    out.u32(kBmpFileSize);
-    out.u16(0);  // reserved
-    out.u16(0);
-    out.u32(kPixelOffset);
-
-    // BITMAPINFOHEADER
-    out.u32(kInfoHeaderSize);
-    out.u32(Surface::kWidth);
-    out.u32(Surface::kHeight);  // positive: rows bottom-up
-    out.u16(1);                 // planes
-    out.u16(kBitsPerPixel);
-    out.u32(0);                 // BI_RGB, uncompressed
-    out.u32(kRowSize * Surface::kHeight);
-    out.u32(0);                 // horizontal resolution
-    out.u32(0);                 // vertical resolution
-    out.u32(0);                 // colours used: no table
-    out.u32(0);                 // important colours
-
-    for (int y = Surface::kHeight - 1; y >= 0; --y) {
-        const Color* line = surface.row(y);
-        for (int x = 0; x < Surface::kWidth; ++x) {
-            out.u8(line[x]);        // blue
-            out.u8(line[x] >> 8);   // green
-            out.u8(line[x] >> 16);  // red
-        }
-        for (std::uint32_t pad = Surface::kWidth * 3; pad < kRowSize; ++pad)
-            out.u8(0);
-    }
-    return bytes;
+    ByteBuffer buffer;
+    buffer.bytes().reserve(kBmpFileSize);
+    writeBmp(surface, buffer);
+    return std::move(buffer.bytes());
 }
 
 }  // namespace spiral

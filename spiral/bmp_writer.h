@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "byte_sink.h"
 #include "surface.h"
 
 namespace spiral {
@@ -17,6 +18,12 @@ inline constexpr std::uint32_t kBitsPerPixel = 24;
 inline constexpr std::uint32_t kRowSize = ((Surface::kWidth * kBitsPerPixel + 31) / 32) * 4;
 inline constexpr std::uint32_t kPixelOffset = kFileHeaderSize + kInfoHeaderSize;
 inline constexpr std::uint32_t kBmpFileSize = kPixelOffset + kRowSize * Surface::kHeight;
+
+// The file, written to `out` straight from the surface's rows, ten rows
+// (at most kBmpPieceSize bytes) at a time through one small buffer, so
+// that no copy of the whole file is ever made.
+inline constexpr std::uint32_t kBmpPieceSize = 1 << 14;
+void writeBmp(const Surface& surface, ByteSink& out);
 
 // The whole file, in memory.
 std::vector<std::uint8_t> encodeBmp(const Surface& surface);

@@ -37,12 +37,13 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "byte_sink.h"
 #include "file_place.h"
 #include "save_signals.h"
 
 namespace spiral {
 
-class FileCommit {
+class FileCommit final : public ByteSink {
 public:
     static constexpr int kStallSeconds = 5;
 
@@ -51,7 +52,7 @@ public:
     FileCommit(const FileCommit&) = delete;
     FileCommit& operator=(const FileCommit&) = delete;
 
-    void write(const void* data, std::size_t size);
+    void write(const void* data, std::size_t size) override;
     // Puts the written bytes on disk, whole, without yet replacing the
     // target, so that several files can all be ready before any is
     // committed. commit() does it where it was not called.

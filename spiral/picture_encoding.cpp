@@ -6,17 +6,28 @@
 
 namespace spiral {
 
-std::vector<std::uint8_t> encodePicture(const Surface& raster, const SvgPicture& shapes, PictureFormat format)
+namespace {
+
+void writeBytes(const std::vector<std::uint8_t>& bytes, ByteSink& out)
+{
+    out.write(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+void writePicture(const Surface& raster, const SvgPicture& shapes, PictureFormat format, ByteSink& out)
 {
     switch (format) {
     case PictureFormat::Png:
-        return encodePng(raster);
+        writeBytes(encodePng(raster), out);
+        return;
     case PictureFormat::Svg:
-        return encodeSvg(shapes);
+        writeBytes(encodeSvg(shapes), out);
+        return;
     case PictureFormat::Bmp:
         break;
     }
-    return encodeBmp(raster);
+    writeBmp(raster, out);
 }
 
 }  // namespace spiral

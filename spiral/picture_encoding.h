@@ -4,15 +4,17 @@
 // links libpng.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
+#include "byte_sink.h"
 #include "picture_format.h"
 #include "surface.h"
 #include "svg_picture.h"
 
 namespace spiral {
 
-std::vector<std::uint8_t> encodePicture(const Surface& raster, const SvgPicture& shapes, PictureFormat format);
+// Writes the file to `out`. BMP goes in pieces as it is encoded, straight
+// from the raster's rows, since a whole copy of it in memory (750 KB)
+// would cost about as much as the drawing. PNG and SVG are encoded whole,
+// then written.
+void writePicture(const Surface& raster, const SvgPicture& shapes, PictureFormat format, ByteSink& out);
 
 }  // namespace spiral

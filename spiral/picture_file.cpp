@@ -7,14 +7,19 @@ namespace spiral {
 
 void savePicture(const Surface& surface, const std::string& fileName)
 {
-    saveFileBytes(encodeBmp(surface), fileName);
+    saveFile(fileName, [&](ByteSink& out) { writeBmp(surface, out); });
+}
+
+void saveFile(const std::string& fileName, const std::function<void(ByteSink&)>& encode)
+{
+    FileCommit file(fileName);
+    encode(file);
+    file.commit();
 }
 
 void saveFileBytes(const std::vector<std::uint8_t>& bytes, const std::string& fileName)
 {
-    FileCommit file(fileName);
-    file.write(bytes.data(), bytes.size());
-    file.commit();
+    saveFile(fileName, [&](ByteSink& out) { out.write(bytes.data(), bytes.size()); });
 }
 
 }  // namespace spiral

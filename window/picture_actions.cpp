@@ -72,5 +72,6 @@ void copyPicture(const QImage& image)
 void savePictureAs(const spiral::Surface& surface, const spiral::SvgPicture& shapes, const QString& fileName,
                    PictureFormat format)
 {
-    spiral::saveFileBytes(spiral::encodePicture(surface, shapes, format), fileName.toStdString());
+    spiral::saveFile(fileName.toStdString(),
+                     [&](spiral::ByteSink& out) { spiral::writePicture(surface, shapes, format, out); });
 }
