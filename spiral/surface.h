@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ellipse_shape.h"
+#include "raster_memory.h"
 
 namespace spiral {
 
@@ -94,7 +95,7 @@ private:
         return static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
     }
 
-    std::vector<Color> pixels_;
+    std::vector<Color, RasterAllocator<Color>> pixels_;
     Color pen_ = kBlack;
     Color brush_ = kWhite;
 };
