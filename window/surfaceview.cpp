@@ -15,10 +15,13 @@ SurfaceView::SurfaceView(QWidget* parent)
     // Click focus only: the picture takes the menu key once clicked, and
     // the entries' tab order stays as it is.
     setFocusPolicy(Qt::ClickFocus);
-    menu_->addAction(QStringLiteral("Copy picture"), this,
-                     [this] { Application::runCommand([this] { copyPicture(); }); });
-    menu_->addAction(QStringLiteral("Save picture as…"), this,
-                     [this] { Application::runCommand([this] { savePictureAs(); }); });
+    copyAction_ = menu_->addAction(QStringLiteral("Copy picture"), this,
+                                   [this] { Application::runCommand([this] { copyPicture(); }); });
+    saveAsAction_ = menu_->addAction(QStringLiteral("Save picture as…"), this,
+                                     [this] { Application::runCommand([this] { savePictureAs(); }); });
+    // The view holds the items too, so that their keys (command_keys.h)
+    // work while the menu is closed.
+    addActions({copyAction_, saveAsAction_});
 }
 
 SurfaceView::~SurfaceView() = default;

@@ -19,6 +19,7 @@
 
 #include "picture_actions.h"
 
+class QAction;
 class QMenu;
 
 namespace spiral {
@@ -43,6 +44,8 @@ public:
     // The context menu, and the commands its two actions run. Errors reach
     // the application's error box, as a window command's do.
     QMenu* contextMenu() const { return menu_; }
+    QAction* copyAction() const { return copyAction_; }
+    QAction* saveAsAction() const { return saveAsAction_; }
     void copyPicture();
     void savePictureAs();
     // Puts another dialog in place of the file dialog (the tests' answer).
@@ -57,5 +60,7 @@ private:
     std::unique_ptr<spiral::SvgPicture> shapes_;
     QImage image_;  // what is on the screen: the surface as of the last surfaceChanged()
     QMenu* menu_;
+    QAction* copyAction_;
+    QAction* saveAsAction_;
     SaveDialog saveDialog_ = askSaveFileName;
 };

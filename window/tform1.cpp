@@ -15,6 +15,7 @@
 #include "accessibility.h"
 #include "application.h"
 #include "closebutton.h"
+#include "command_keys.h"
 #include "entrybytes.h"
 #include "errors.h"
 #include "formlabel.h"
@@ -213,6 +214,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     describeControls(*this);
+    bindCommandKeys(*this);
 
     // The application object reports what escapes a command before it can
     // reach Qt's code.

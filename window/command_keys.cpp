@@ -1,0 +1,45 @@
+#include "command_keys.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QList>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "closebutton.h"
+#include "surfaceview.h"
+#include "tform1.h"
+
+namespace {
+
+// A key held down runs its command once, as Return on a button does: its
+// repeats would each run the command again.
+void pressOnKeys(TForm1& form, QAbstractButton* button, const QList<QKeySequence>& keys)
+{
+    auto* shortcut = new QShortcut(&form);
+    shortcut->setKeys(keys);
+    shortcut->setAutoRepeat(false);
+    QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+}
+
+// The same for a menu item, whose key the menu shows.
+void triggerOnKey(QAction* action, const QKeySequence& key, Qt::ShortcutContext context)
+{
+    action->setShortcut(key);
+    action->setShortcutContext(context);
+    action->setAutoRepeat(false);
+}
+
+}  // namespace
+
+void bindCommandKeys(TForm1& form)
+{
+    pressOnKeys(form, form.Button3, {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    pressOnKeys(form, form.Button1, {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
+    pressOnKeys(form, form.BitBtn1, {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    // Anywhere in the window, as the save it stands beside.
+    triggerOnKey(form.Image1->saveAsAction(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                 Qt::WindowShortcut);
+    // Only on the picture: in an entry Ctrl+C copies the entry's text.
+    triggerOnKey(form.Image1->copyAction(), QKeySequence(Qt::CTRL | Qt::Key_C), Qt::WidgetShortcut);
+}
