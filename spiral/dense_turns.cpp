@@ -18,6 +18,8 @@ constexpr double kPiError = 0x1p-63;
 constexpr double kChainDotCost = 3;
 // A run of the dot loop costs about this many of its plain dots.
 constexpr double kRunCost = 11;
+// The most steps a chain takes between tests for turns that miss.
+constexpr std::int64_t kMostMissWait = 64;
 
 }  // namespace
 
@@ -70,9 +72,12 @@ DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int6
         misses_ = pays_ = true;
         budget_ = loopCost / (4 * kChainDotCost);
     }
-    // Chains that pay for their runs pass over turns that miss too, where
-    // most centres miss the raster.
-    misses_ = misses_ || (pays_ && missesPay);
+    // Chains that pay for their runs pass over turns that miss too, even
+    // where most centres reach the raster: a chain pointing away from it
+    // may still cross millions of turns that all miss (huge discs on a
+    // wide canvas). paint() backs off from the test while it fails, so
+    // a chain that paints pays little for it.
+    misses_ = misses_ || pays_;
 }
 
 bool DenseTurns::mayBeDense(const FastDrawing& d)
@@ -158,6 +163,11 @@ bool DenseTurns::paint(FilteredDots& dots, DotSink& sink) const
         if (!f.usable)
             return false;
         ChainDot dot{0, 0, f.c, f.s, 0, 0};
+        // Steps before the next test for turns that miss, and the wait
+        // after that one if it fails too: while the chain paints it tests
+        // once in up to kMostMissWait steps, and where it leaves the
+        // raster's reach it takes at most kMostMissWait steps more.
+        std::int64_t missWait = 0, missBackoff = 1;
         for (std::int64_t n = first, j = 0; n < end_;) {  // j: turns from first
             if (sink.showsNoMore())
                 return true;
@@ -169,12 +179,16 @@ bool DenseTurns::paint(FilteredDots& dots, DotSink& sink) const
             dot.x = dot.c * rho;
             dot.y = dot.s * rho;
             dot.error = positionErrorFast(rhoHat, dot.turnError, radiusErrorFast(0));
-            if (misses_)
+            if (misses_ && --missWait < 0) {
                 if (const std::int64_t miss = missAfter(n, dot); miss > 0) {
                     n += (miss + 1) * period_;
                     j += miss + 1;
+                    missBackoff = 1;
                     continue;
                 }
+                missWait = missBackoff;
+                missBackoff = std::min(2 * missBackoff, kMostMissWait);
+            }
             double rx, ry;
             std::int64_t run = 0;
             if (positionSettled(dot.x, dot.y, dot.error + chainError_ + kDecisionSlack, rx, ry)) {
