@@ -1,0 +1,56 @@
+// The yardstick the shortcut tests hold the fast loop to: a drawing drawn
+// with every pass-over noted (shortcut_probe.h), and the check that the
+// dots a note passes over, evaluated by the reference, raise nothing, have
+// the loop go on after them and would have changed nothing, as the claim
+// of its Shortcut says.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "drawing_case.h"
+#include "shortcut_probe.h"
+#include "spiral_math.h"
+#include "surface.h"
+
+namespace spiral::testing_support {
+
+// Every shortcut, in the order of the enum.
+inline constexpr fast::Shortcut kEveryShortcut[] = {
+    fast::Shortcut::kRun,      fast::Shortcut::kBlock,         fast::Shortcut::kChainRun,
+    fast::Shortcut::kChainMiss, fast::Shortcut::kFilledAnnulus, fast::Shortcut::kTailSkip,
+    fast::Shortcut::kTailScan,  fast::Shortcut::kQuiet,         fast::Shortcut::kNothingShows,
+};
+
+const char* nameOf(fast::Shortcut s);
+
+// Dots first, first + stride, ..., count of them, passed over by one
+// shortcut.
+struct PassOverNote {
+    fast::Shortcut shortcut;
+    std::int64_t first, count, stride;
+};
+
+// A drawing drawn without a dot list, with every pass-over noted in order.
+struct ProbedDrawing {
+    SpiralParams p;
+    Surface surface;  // as the drawing left it
+    std::vector<PassOverNote> notes;
+    bool prepared = false;  // false when the drawing failed before its first dot
+};
+
+ProbedDrawing drawProbed(const DrawingCase& c);
+
+// How many notes of the drawing the shortcut wrote.
+std::int64_t notesOf(const ProbedDrawing& d, fast::Shortcut s);
+
+// The first dot passed over that breaks its shortcut's claim, as a text;
+// empty when none does. Every dot of the notes is checked when they hold
+// at most `budget`; else both ends of budget / 2 notes and budget / 2
+// dots, drawn from `random`.
+std::string brokenClaim(const ProbedDrawing& d, std::size_t budget, std::mt19937_64& random);
+
+}  // namespace spiral::testing_support
