@@ -13,6 +13,11 @@ namespace {
 // kPi is pi rounded to 64 bits: within 2^-63 of it.
 constexpr double kPiError = 0x1p-63;
 
+// sigma_f = fl(growth c) less 2 kPi |a| c, relative: growth is within
+// 2^-51 of 2 kPi |a| and the product rounds once more (c's own error is
+// counted apart).
+constexpr double kSlopeRelativeError = 0x1p-49;
+
 // A dot taken by chain costs about this many dots of the plain loop: its
 // run is proved, and it is far in memory from the dot before.
 constexpr double kChainDotCost = 3;
@@ -43,9 +48,7 @@ DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int6
     const double rhoBar = d_.boundAbove;
     const double thetaBar = static_cast<double>(end) * d_.stepBar * (1 + kRelativeMargin);
     chainError_ = positionErrorExact(rhoBar, thetaBar, d_.absTheta0, 0);
-    // sigma_f = fl(growth c): growth is within 2^-51 of 2 kPi |a| relative,
-    // and the product rounds once more.
-    slopeError_ = 2 * kPiError * rhoBar + turnGrowth_ * 0x1p-49;
+    slopeError_ = 2 * kPiError * rhoBar + turnGrowth_ * kSlopeRelativeError;
 
     // Each chain crosses about 1.3 cells per pixel its radius grows, and
     // a dot taken by chain costs kChainDotCost dots of the loop. The loop

@@ -115,16 +115,16 @@ bool DotSink::coversRaster(std::int64_t left, std::int64_t top, const EllipseSha
 }
 
 // A disc whose box is (x - R, y - R) of side 2R (R = radius_) reaches the
-// raster only for x and y in [-R, 500 + R): its rows lie within [0, 2R) of
-// the box, down and across. Centres outside that window paint nothing and
-// are left to paint(), which passes over them. Returns whether the disc is
-// taken care of here (recorded, or under a raster already all black);
-// false leaves it to paint(): centres outside the window, and a disc that
-// covers the whole raster, which paintShape paints at once and after which
-// nothing can change it.
+// raster only for x and y in [-R, 500 + R), the field of centres: its rows
+// lie within [0, 2R) of the box, down and across. Centres outside the
+// field paint nothing and are left to paint(), which passes over them.
+// Returns whether the disc is taken care of here (recorded, or under a
+// raster already all black); false leaves it to paint(): centres outside
+// the field, and a disc that covers the whole raster, which paintShape
+// paints at once and after which nothing can change it.
 bool DotSink::record(std::int64_t x, std::int64_t y)
 {
-    const std::int64_t side = windowSide();
+    const std::int64_t side = fieldSide();
     const std::int64_t i = x + radius_, k = y + radius_;
     if (i < 0 || i >= side || k < 0 || k >= side)
         return false;
@@ -135,7 +135,7 @@ bool DotSink::record(std::int64_t x, std::int64_t y)
     if (centres_.empty()) {
         centres_.assign(static_cast<std::size_t>(side * side), 0);
         // Painted one by one, the recorded discs cost up to their area
-        // each; the union costs up to about one raster per window row
+        // each; the union costs up to about one raster per field row
         // (with a small factor for its simpler inner loop). Up to the
         // count where the two meet the centres are also listed, and
         // painted one by one if no more come.
@@ -156,7 +156,7 @@ bool DotSink::record(std::int64_t x, std::int64_t y)
     return true;
 }
 
-// Discs wider than the record's window: recorded by centre (disc_union.h),
+// Discs too wide for a field of cells: recorded by centre (disc_union.h),
 // unless one covers the whole raster, which paintShape paints at once, or
 // misses it.
 bool DotSink::recordLarge(std::int64_t x, std::int64_t y)
@@ -169,16 +169,16 @@ bool DotSink::recordLarge(std::int64_t x, std::int64_t y)
     return true;
 }
 
-// Paints the union of the recorded discs. Row j of the disc at window cell
+// Paints the union of the recorded discs. Row j of the disc at field cell
 // (i, k) (centre i - R, k - R) lies on raster row k - 2R + j and spans x
 // with from_j <= x - (i - 2R) < to_j, that is i in [x + 2R - to_j + 1,
-// x + 2R - from_j]: with the running count of the centres in window row k,
+// x + 2R - from_j]: with the running count of the centres in field row k,
 // whether such an i exists is one difference per pixel. The work is at
-// most one raster per window row, whatever the number of dots.
+// most one raster per field row, whatever the number of dots.
 void DotSink::paintUnion()
 {
     constexpr std::int64_t w = Surface::kWidth, h = Surface::kHeight;
-    const std::int64_t side = windowSide(), twoR = 2 * radius_;
+    const std::int64_t side = fieldSide(), twoR = 2 * radius_;
     std::vector<std::uint8_t> black(static_cast<std::size_t>(w * h), 0);
     std::vector<std::int32_t> before(static_cast<std::size_t>(side + 1));
     for (std::int64_t k = 0; k < side; ++k) {

@@ -120,7 +120,7 @@ private:
                     std::int64_t lastRow);
     bool record(std::int64_t x, std::int64_t y);
     bool recordLarge(std::int64_t x, std::int64_t y);
-    std::int64_t windowSide() const { return Surface::kWidth + 2 * radius_; }
+    std::int64_t fieldSide() const { return Surface::kWidth + 2 * radius_; }
     bool coversRaster(std::int64_t left, std::int64_t top, const EllipseShape& shape) const;
     void paintUnion();
 
@@ -133,7 +133,7 @@ private:
     bool deferred_;
     // The pixels of the smallest discs as offsets from their box's corner.
     std::vector<std::int32_t> stamp_;
-    std::vector<std::uint8_t> centres_;  // window cells, row by row (see record)
+    std::vector<std::uint8_t> centres_;  // the field's cells, row by row (see record)
     std::int64_t recorded_ = 0;          // distinct centres recorded since the last finish
     std::vector<Point> list_;            // the first of them, while listLimit_ holds
     std::unique_ptr<DiscUnion> large_;   // larger discs, recorded by centre

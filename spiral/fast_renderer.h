@@ -33,6 +33,8 @@
 //  tail     a runaway radius's dots past 2^31, where centres wrap
 //           (runaway_tail.h): its skips pass over a window's dots, its
 //           scan sweeps up to 4096 of them at a time (wrapped_scan.h).
+//  field    the square of centres whose disc may reach the raster, in
+//           which DotSink records discs of middling size (dot_sink.h).
 //  covers   a disc covers the raster when it paints every pixel of it.
 //  shows no more  the raster can change no further (all black, or dots of
 //           radius 0): the loop then only looks for its end.

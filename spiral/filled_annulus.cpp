@@ -23,6 +23,12 @@ double pointCost(double r)
     return 2 * std::min(2 * r, 500.0);
 }
 
+// m is taken so that V(rho(m)) stays below 1 - kFillRoom - g - 2E as
+// computed; each of the few roundings in forming it is relative v of a
+// value that scales back to at most 1, so the true V exceeds that by a few
+// v at most, far less than kFillRoom: g + V + 2E < 1 holds.
+constexpr double kFillRoom = 0x1p-20;
+
 // The integer X >= 0 with X^2 <= s < (X + 1)^2, for 0 <= s < 2^62.
 std::int64_t floorSqrt(std::int64_t s)
 {
@@ -67,8 +73,8 @@ FilledAnnulus::FilledAnnulus(const FastDrawing& drawing, std::int64_t end) : d_(
     const double e = positionErrorExact(d_.boundAbove, thetaBar, d_.absTheta0, 0) + kDecisionSlack;
     if (!(d_.boundAbove <= kFastRadiusLimit && e < 0.125))
         return;
-    // The last m with g + V(rho(m)) + 2E below 1 by a margin, before end.
-    const double speedRoom = (1 - 0x1p-20 - g - 2 * e) / (d_.stepBar * margin) - d_.absA;
+    // The last m with g + V(rho(m)) + 2E below 1 - kFillRoom, before end.
+    const double speedRoom = (1 - kFillRoom - g - 2 * e) / (d_.stepBar * margin) - d_.absA;
     if (!(speedRoom > 0))
         return;
     const double m = std::min(static_cast<double>(end - 1), std::floor(speedRoom / perDot));
@@ -83,7 +89,7 @@ FilledAnnulus::FilledAnnulus(const FastDrawing& drawing, std::int64_t end) : d_(
     if (to_ <= from_)
         return;
 
-    // The points whose disc may reach the raster lie in the window of
+    // The points whose disc may reach the raster lie in the square of
     // offsets below; painting them must cost well below the dots.
     const double r = std::abs(static_cast<double>(p.r)) + kMarkSlack;
     const double side = Surface::kWidth + 2 * r;

@@ -142,15 +142,16 @@ private:
     double distance(double u) const { return std::fabs(wrapped31(u)) - reach_; }
 
     // nearZone treats a disc as its box. Near the box's corners that
-    // reaches much farther than the disc, for large discs by whole
-    // windows of the spiral; mayPaint follows the disc itself, and for
+    // reaches much farther than the disc, for large discs by more than
+    // a direct window's travel; mayPaint follows the disc itself, and for
     // wrapped boxes the order Ellipse puts them in.
     bool mayPaintNear(double x, double y, double half) const
     {
         if (radius_ < kLargeDisc)
             return true;
-        // mayPaint takes ends within 2^63 - 2^33 of 0.
-        if (!(std::fabs(x) + half < 0x1p62 && std::fabs(y) + half < 0x1p62))
+        // mayPaint takes ends within kSafePosition of 0; the ends x -+ half
+        // round to no more than |x| + half does.
+        if (!(std::fabs(x) + half < kSafePosition && std::fabs(y) + half < kSafePosition))
             return true;
         return mayPaint(x - half, x + half, y - half, y + half, p_.cx, p_.cy, radius_);
     }

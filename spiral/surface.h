@@ -2,7 +2,7 @@
 // 32-bit words with the top byte zero, row by row from the top. (Qt's
 // RGB32 wants 0xFF there, so a viewer converts rather than wraps.)
 //
-// Boxes follow the usual raster rule: (x1, y1, x2, y2) covers
+// Boxes follow the usual raster rule: (x1, y1, x2, y2) holds the pixels
 // x1 <= x < x2 and y1 <= y < y2. Swapped corners are put in order first;
 // a box of no width or height paints nothing. Any 32-bit coordinates are
 // accepted; what falls outside the raster is clipped.

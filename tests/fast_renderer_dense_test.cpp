@@ -85,7 +85,7 @@ TEST(FastRenderer, RandomDenseTurnsDrawAsWithAListener)
 
 // Dense turns on canvases millions of pixels wide, with discs that reach
 // from the last turns part way into the raster (18% to 94% of it black):
-// most dots miss the raster, and the chains pass over whole stretches of
+// most dots miss the raster, and the chains pass over whole series of
 // turns without evaluating them. The listed loop evaluates every dot.
 TEST(FastRenderer, FarDiscsFromDenseTurnsDrawAsWithAListener)
 {

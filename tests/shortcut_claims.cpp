@@ -167,9 +167,9 @@ std::vector<std::pair<const PassOverNote*, std::int64_t>> chosenDots(const std::
                 chosen.push_back({&note, i});
         return chosen;
     }
-    std::uniform_int_distribution<std::size_t> anyPassOverNote(0, notes.size() - 1);
+    std::uniform_int_distribution<std::size_t> anyNote(0, notes.size() - 1);
     for (std::size_t k = 0; k < budget / 2; ++k) {
-        const PassOverNote& note = notes[notes.size() <= budget / 2 ? k % notes.size() : anyPassOverNote(random)];
+        const PassOverNote& note = notes[notes.size() <= budget / 2 ? k % notes.size() : anyNote(random)];
         chosen.push_back({&note, 0});
         chosen.push_back({&note, note.count - 1});
         if (notes.size() <= budget / 2 && k + 1 == notes.size())
