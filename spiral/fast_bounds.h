@@ -4,15 +4,20 @@
 // of the fast loop uses the names only.
 //
 // The ledger: each shortcut states its claim and derives the bounds and
-// margins it adds, named, in one place of its own.
-//   runs of one centre      centre_runs.h   (Taylor windows)
-//   blocks                  dot_blocks.h    (annular sectors)
-//   where a dot may paint   disc_reach.h    (dotReach, the 32-bit wrap)
-//   direct windows          direct_dot.h    (for the band and the tail)
-//   the band's end          loop_end.cpp    (monotonic searches, quiet windows)
-//   the runaway tail        runaway_tail.cpp, wrapped_scan.h (skips, sweeps)
-//   a filled annulus        filled_annulus.cpp
-//   chains                  dense_turns.cpp
+// margins it adds, named, in one place of its own (its Shortcut, as the
+// tests know it, in brackets; shortcut_probe.h states the claims).
+//   runs of one centre      centre_runs.h   Taylor windows (kRun)
+//   blocks                  dot_blocks.h    annular sectors (kBlock)
+//   chains                  dense_turns.cpp (kChainRun, kChainMiss)
+//   a filled annulus        filled_annulus.cpp (kFilledAnnulus)
+//   the runaway tail        runaway_tail.cpp, wrapped_scan.h: skips and
+//                           sweeps (kTailSkip, kTailScan)
+//   the band's end          loop_end.cpp    monotonic searches, quiet
+//                           windows (kQuiet)
+//   nothing shows           dot_sink.h (showsNoMore), loop_end.h (kNothingShows)
+// and what several of them share:
+//   where a dot may paint   disc_reach.h    dotReach, the 32-bit wrap, slacks
+//   direct windows          direct_dot.h    for the band and the tail
 //   painting together       dot_sink.cpp, disc_union.cpp (records, unions)
 // tests/shortcut_test.cpp holds every one of them to its claim.
 //
