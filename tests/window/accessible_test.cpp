@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "control_path.h"
 #include "radiogroup.h"
 #include "surfaceview.h"
 #include "test_application.h"
@@ -18,19 +19,6 @@
 Q_DECLARE_METATYPE(QAccessible::Role)
 
 namespace {
-
-// A control by its name; "RadioGroup1.0" is the first item of RadioGroup1,
-// "" the window itself.
-QWidget* control(TForm1& form, const QString& path)
-{
-    if (path.isEmpty())
-        return &form;
-    const QStringList parts = path.split(QLatin1Char('.'));
-    auto* w = form.findChild<QWidget*>(parts[0], Qt::FindDirectChildrenOnly);
-    if (w && parts.size() == 2)
-        return static_cast<RadioGroup*>(w)->button(parts[1].toInt());
-    return w;
-}
 
 QAccessibleInterface* accessible(QObject* object)
 {
@@ -116,7 +104,7 @@ void AccessibleTest::roleAndName()
     QFETCH(QAccessible::Role, role);
     QFETCH(QString, name);
 
-    QWidget* w = control(*form, path);
+    QWidget* w = controlAt(*form, path);
     QVERIFY(w);
     if (auto* label = qobject_cast<QLabel*>(w))
         name = label->text();

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 
+#include "control_path.h"
 #include "radiogroup.h"
 #include "surface.h"
 #include "surfaceview.h"
@@ -35,16 +36,6 @@ struct Outcome {
 
     bool operator==(const Outcome&) const = default;
 };
-
-// A control by its name; "RadioGroup1.1" is the second item of RadioGroup1.
-QWidget* control(TForm1& form, const QString& path)
-{
-    const QStringList parts = path.split(QLatin1Char('.'));
-    auto* w = form.findChild<QWidget*>(parts[0]);
-    if (w && parts.size() == 2)
-        return static_cast<RadioGroup*>(w)->button(parts[1].toInt());
-    return w;
-}
 
 // How the command is run: a key, a click on the button, or the menu item.
 enum class Run { Nothing, Click, Key };
@@ -85,7 +76,7 @@ Outcome CommandKeysTest::runOnce(Run run, const QString& keys, const QString& fo
     form.Edit5->setText(path);
     form.Image1->setSaveDialog([path](QWidget*) { return SaveAnswer{path, PictureFormat::Png}; });
 
-    QWidget* focused = control(form, focus);
+    QWidget* focused = controlAt(form, focus);
     focused->setFocus(Qt::OtherFocusReason);
     if (QApplication::focusWidget() != focused)
         qFatal("%s takes no focus", qPrintable(focus));
