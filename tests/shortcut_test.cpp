@@ -125,10 +125,10 @@ private:
         DrawingCase c;
         c.spiralType = chance(0.5) ? kBernoulli : kArchimedes;
         c.drawMode = chance(0.5) ? kFull : kCut;
-        c.dotSize = std::to_string(sign() * static_cast<std::int64_t>(logUniform(1, 0x1p31 - 1)));
+        c.dotSize = signedText(1, 0x1p31 - 1);
         c.theta = std::to_string(chance(0.7) ? between(-720, 720) : between(INT32_MIN, INT32_MAX));
-        c.width = std::to_string(side());
-        c.height = std::to_string(side());
+        c.width = signedText(1, 0x1p31 - 1);
+        c.height = signedText(1, 0x1p31 - 1);
         const std::int64_t density = static_cast<std::int64_t>(logUniform(1, 2000));
         if (c.spiralType == kBernoulli) {
             // Growing negative (a < 0) as often as towards the bound.
@@ -136,11 +136,11 @@ private:
             const bool forward = chance(0.5);
             c.phi = std::to_string(forward ? phi : 180 - phi);
             c.density = std::to_string(forward ? density : -density);
-            c.scaleNum = std::to_string(sign() * static_cast<std::int64_t>(logUniform(1, 0x1p31 - 1)));
+            c.scaleNum = signedText(1, 0x1p31 - 1);
         } else {
             c.density = std::to_string(sign() * density);
-            c.scaleNum = std::to_string(sign() * static_cast<std::int64_t>(logUniform(1, 0x1p31 - 1)));
-            c.scaleDen = std::to_string(static_cast<std::int64_t>(logUniform(1, 0x1p31 - 1)));
+            c.scaleNum = signedText(1, 0x1p31 - 1);
+            c.scaleDen = positiveText(1, 0x1p31 - 1);
         }
         return c;
     }
@@ -151,13 +151,13 @@ private:
     {
         DrawingCase c;
         c.drawMode = chance(0.5) ? kFull : kCut;
-        c.dotSize = std::to_string(sign() * static_cast<std::int64_t>(logUniform(1, 20)));
+        c.dotSize = signedText(1, 20);
         c.theta = std::to_string(between(-720, 720));
-        c.width = std::to_string(sign() * static_cast<std::int64_t>(logUniform(20, 300)));
-        c.height = std::to_string(sign() * static_cast<std::int64_t>(logUniform(20, 300)));
-        c.density = std::to_string(sign() * static_cast<std::int64_t>(logUniform(1, 30)));
+        c.width = signedText(20, 300);
+        c.height = signedText(20, 300);
+        c.density = signedText(1, 30);
         c.scaleNum = std::to_string(sign());
-        c.scaleDen = std::to_string(static_cast<std::int64_t>(logUniform(8, 300)));
+        c.scaleDen = positiveText(8, 300);
         return c;
     }
 
@@ -168,12 +168,12 @@ private:
     {
         DrawingCase c;
         c.drawMode = chance(0.5) ? kFull : kCut;
-        c.dotSize = std::to_string(sign() * static_cast<std::int64_t>(logUniform(1e3, 3e5)));
+        c.dotSize = signedText(1e3, 3e5);
         c.theta = std::to_string(between(-720, 720));
-        c.width = std::to_string(sign() * static_cast<std::int64_t>(logUniform(1e6, 1e7)));
-        c.height = std::to_string(sign() * static_cast<std::int64_t>(logUniform(1e6, 1e7)));
+        c.width = signedText(1e6, 1e7);
+        c.height = signedText(1e6, 1e7);
         c.density = std::to_string(sign() * between(1, 2));
-        c.scaleNum = std::to_string(sign() * static_cast<std::int64_t>(logUniform(10, 300)));
+        c.scaleNum = signedText(10, 300);
         return c;
     }
 
@@ -187,7 +187,17 @@ private:
     }
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
     std::int64_t sign() { return chance(0.5) ? 1 : -1; }
-    std::int64_t side() { return sign() * static_cast<std::int64_t>(logUniform(1, 0x1p31 - 1)); }
+    // A whole number from lo to hi, log-uniform, as text; signedText's of
+    // either sign.
+    std::string positiveText(double lo, double hi)
+    {
+        return std::to_string(static_cast<std::int64_t>(logUniform(lo, hi)));
+    }
+    std::string signedText(double lo, double hi)
+    {
+        const std::int64_t s = sign();
+        return std::to_string(s * static_cast<std::int64_t>(logUniform(lo, hi)));
+    }
 
     std::mt19937_64 random_;
 };
