@@ -17,9 +17,4 @@ void saveFile(const std::string& fileName, const std::function<void(ByteSink&)>&
     file.commit();
 }
 
-void saveFileBytes(const std::vector<std::uint8_t>& bytes, const std::string& fileName)
-{
-    saveFile(fileName, [&](ByteSink& out) { out.write(bytes.data(), bytes.size()); });
-}
-
 }  // namespace spiral

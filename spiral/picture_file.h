@@ -7,10 +7,8 @@
 // created, EWriteError when fewer bytes than asked are written.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "byte_sink.h"
 #include "surface.h"
@@ -23,8 +21,5 @@ void savePicture(const Surface& surface, const std::string& fileName);
 // Writes the file that `encode` writes to the sink it is given, the same
 // way, with the same errors, and any error `encode` raises.
 void saveFile(const std::string& fileName, const std::function<void(ByteSink&)>& encode);
-
-// Writes bytes already encoded the same way.
-void saveFileBytes(const std::vector<std::uint8_t>& bytes, const std::string& fileName);
 
 }  // namespace spiral

@@ -80,7 +80,7 @@ inline std::string saveOutcome(const std::string& name)
 {
     return saveOutcomeOf([&] {
         const std::string bytes = newPicture();
-        spiral::saveFileBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), name);
+        spiral::saveFile(name, [&](spiral::ByteSink& out) { out.write(bytes.data(), bytes.size()); });
     });
 }
 
