@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 
 #include "save_cases.h"
+#include "scratch_folder.h"
 
 using namespace save_cases;
 
@@ -16,9 +17,7 @@ class SaveCases : public testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = fs::temp_directory_path() / ("volutra-save-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
+        root_ = freshScratchFolder("save");
         ::chmod(root_.c_str(), 0755);
     }
     void TearDown() override

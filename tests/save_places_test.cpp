@@ -8,6 +8,7 @@
 
 #include "file_commit.h"
 #include "save_cases.h"
+#include "scratch_folder.h"
 
 using namespace save_cases;
 
@@ -17,9 +18,7 @@ class SavePlaces : public testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = fs::temp_directory_path() / ("volutra-places-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
+        root_ = freshScratchFolder("places");
     }
     void TearDown() override
     {

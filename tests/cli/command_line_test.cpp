@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "../program_run.h"
+#include "../scratch_folder.h"
 #include "expected_messages.h"
 
 namespace fs = std::filesystem;
@@ -103,8 +104,7 @@ class CommandLine : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("volutra-cli-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
+        dir_ = freshScratchFolder("cli");
         fs::create_directories(dir_ / "work/sub");
         fs::create_directories(dir_ / "logs");
         std::ofstream(dir_ / "work/out.bmp") << "old picture";

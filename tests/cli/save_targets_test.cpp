@@ -8,6 +8,7 @@
 
 #include "../program_run.h"
 #include "../save_files.h"
+#include "../scratch_folder.h"
 
 using namespace program_run;
 using namespace save_files;
@@ -20,8 +21,7 @@ class SaveTargets : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("volutra-targets-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
+        dir_ = freshScratchFolder("targets");
         fs::create_directories(dir_ / "work");
     }
     void TearDown() override

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../program_run.h"
+#include "../scratch_folder.h"
 #include "svg_look.h"
 
 namespace fs = std::filesystem;
@@ -22,9 +23,7 @@ class SvgOutput : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("volutra-svg-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = freshScratchFolder("svg");
     }
     void TearDown() override { fs::remove_all(dir_); }
 

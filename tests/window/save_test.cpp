@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "../program_run.h"
+#include "../scratch_folder.h"
 #include "expected_box_texts.h"
 #include "save_signals.h"
 #include "test_application.h"
@@ -58,8 +59,7 @@ private:
 
 void WindowSaveTest::init()
 {
-    dir_ = fs::temp_directory_path() / ("volutra-window-save-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    dir_ = freshScratchFolder("window-save");
     fs::create_directories(dir_ / "work");
     std::ofstream(dir_ / "work/out.bmp") << kOld;
 }
