@@ -90,6 +90,14 @@ std::string randomSuffix()
     return suffix;
 }
 
+// Makes a renaming durable; some file systems cannot.
+void syncFolder(int folder)
+{
+    Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable)
+        ::fsync(readable.get());
+}
+
 }  // namespace
 
 FileCommit::FileCommit(const std::string& fileName) : name_(fileName)
@@ -118,43 +126,83 @@ void FileCommit::open()
         throw EFCreateError(name_, EISDIR);
     if (name_.find('\0') != std::string::npos)
         throw EFCreateError(name_, EINVAL);
+    if (const int error = findPlace(name_, place_); error != 0)
+        throw EFCreateError(name_, error);
+    if (place_.file)
+        openExisting();
+    else
+        openNew();
+}
 
-    // Opened as create-always opens it: the kernel decides whether a link
-    // may be followed (fs.protected_symlinks) and whether we may write.
-    target_.reset(::open(name_.c_str(), kOpenFlags));
-    if (!target_ && errno != ENOENT)
-        throw EFCreateError(name_, errno);  // no access, a folder, a pipe without reader
-    const int placeError = findPlace(name_, place_);
-    if (target_) {
-        if (::fstat(target_.get(), &targetStat_) != 0)
+// Opened as create-always opens it, with O_CREAT, so that the kernel
+// decides whether we may write it (fs.protected_regular, protected_fifos),
+// and without following a link that may have appeared since.
+void FileCommit::openExisting()
+{
+    if (S_ISDIR(place_.fileStat.st_mode))
+        throw EFCreateError(name_, EISDIR);
+    target_.reset(::openat(place_.folder.get(), place_.leaf.c_str(), kOpenFlags | O_CREAT | O_NOFOLLOW, 0));
+    if (!target_)
+        throw EFCreateError(name_, errno);  // no access, a pipe without reader, a link planted meanwhile
+    const struct stat found = place_.fileStat;
+    place_.file.reset();
+    if (::fstat(target_.get(), &targetStat_) != 0)
+        throw EFCreateError(name_, errno);
+    if (targetStat_.st_dev != found.st_dev || targetStat_.st_ino != found.st_ino) {
+        // The name changed hands between the finding and the opening; the
+        // open may even have made the file (empty, with no permissions).
+        // Nothing can be decided safely on it.
+        removeIfMadeByTheOpen();
+        throw EFCreateError(name_, EAGAIN);
+    }
+    inPlace_ = !replaceableByRenaming();
+}
+
+// A file the open above made, in the moment the name was free: empty, ours
+// and with no permissions, as O_CREAT with mode 0 makes it.
+void FileCommit::removeIfMadeByTheOpen()
+{
+    const struct stat& st = targetStat_;
+    struct stat there {};
+    if (S_ISREG(st.st_mode) && st.st_size == 0 && (st.st_mode & 07777) == 0 && st.st_uid == ::geteuid() &&
+        st.st_nlink == 1 &&
+        ::fstatat(place_.folder.get(), place_.leaf.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        there.st_dev == st.st_dev && there.st_ino == st.st_ino)
+        ::unlinkat(place_.folder.get(), place_.leaf.c_str(), 0);
+    target_.reset();
+}
+
+// Nothing has the name: a new name, or a dangling link, whose target then
+// appears at the commit, as the temporary file's new name.
+void FileCommit::openNew()
+{
+    if (isAppendOnlyFolder(place_.folder.get())) {
+        // Nothing can be removed there, a temporary file included: the new
+        // name is written directly, made only if it is still free.
+        target_.reset(::openat(place_.folder.get(), place_.leaf.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+        if (!target_ || ::fstat(target_.get(), &targetStat_) != 0)
             throw EFCreateError(name_, errno);
-        inPlace_ = placeError != 0 || !replaceableByRenaming();
+        inPlace_ = true;
         return;
     }
-    // No file yet: a new name, or a dangling link, whose target then
-    // appears at the commit, as the temporary file's new name.
-    if (placeError != 0)
-        throw EFCreateError(name_, placeError);
+    newName_ = true;
     if (const int error = makeTemporaryFile(0666); error != 0)
         throw EFCreateError(name_, error);
 }
 
 // Whether the opened target can be replaced by a temporary file with all
-// it has; makes that file where it can.
+// it has; makes that file where it can. Any failure but the user's lack of
+// a right is an error, never a reason to write in place.
 bool FileCommit::replaceableByRenaming()
 {
+    const int folder = place_.folder.get();
     // Devices and pipes have nothing to keep safe; a file with several
     // names would lose all but one of them to a renaming.
     if (!S_ISREG(targetStat_.st_mode) || targetStat_.st_nlink > 1)
         return false;
-    // The place must still hold the file opened (a link may have changed),
-    // and not as a mount of its own.
-    struct stat there {};
-    if (::fstatat(place_.folder.get(), place_.leaf.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
-        there.st_dev != targetStat_.st_dev || there.st_ino != targetStat_.st_ino ||
-        mountedOver(target_.get(), place_.folder.get()))
-        return false;
-    if (stickyFolderKeepsOthersFiles(place_.folder.get(), targetStat_))
+    if (mountedOver(target_.get(), folder) || stickyFolderKeepsOthersFiles(folder, targetStat_) ||
+        isAppendOnlyFolder(folder))
         return false;
     const int error = makeTemporaryFile(0600);
     // The folder takes no new file but the picture takes writes: write it
@@ -163,14 +211,21 @@ bool FileCommit::replaceableByRenaming()
         return false;
     if (error != 0)
         throw EFCreateError(name_, error);
-    if (takeAttributes(temp_.get(), target_.get(), targetStat_))
+    switch (takeAttributes(temp_.get(), target_.get(), targetStat_)) {
+    case Kept::All:
         return true;
-    // Who may read or write it would change: in place, as a careful editor
-    // does.
+    case Kept::NotAll:
+        // Who may read or write it would change: in place, as a careful
+        // editor does.
+        removeTemporaryFile();
+        return false;
+    case Kept::Failed:
+        break;
+    }
+    const int failure = errno;
     removeTemporaryFile();
-    return false;
+    throw EFCreateError(name_, failure);
 }
-
 // Returns 0, or the errno of the failure.
 int FileCommit::makeTemporaryFile(mode_t mode)
 {
@@ -215,10 +270,12 @@ void FileCommit::finish()
         throw EWriteError();
     if (finished_)
         return;
-    if (inPlace_)
+    if (inPlace_) {
         finishInPlace();
-    else
+    } else {
         finishTemporaryFile();
+        checkPlaceUnchanged();
+    }
     finished_ = true;
 }
 
@@ -227,6 +284,8 @@ void FileCommit::commit()
     finish();
     if (inPlace_)
         commitInPlace();
+    else if (newName_)
+        commitNewName();
     else
         commitByRenaming();
     done_ = true;
@@ -249,6 +308,29 @@ void FileCommit::finishTemporaryFile()
         throw EWriteError(flushed != 0 ? flushed : closed);
 }
 
+// What the renaming needs, checked before any file of a save is
+// committed: the folder and the temporary file are still there, the folder
+// still lets names go, and the name is still free (a new name) or no
+// folder (a replaced file). Only a race can make it fail afterwards.
+void FileCommit::checkPlaceUnchanged()
+{
+    const int folder = place_.folder.get();
+    struct stat st {};
+    if (::fstat(folder, &st) != 0 || st.st_nlink == 0)
+        throw EFCreateError(name_, ENOENT);
+    if (::fstatat(folder, tempLeaf_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        throw EFCreateError(name_, errno);
+    if (isAppendOnlyFolder(folder))
+        throw EFCreateError(name_, EPERM);
+    const bool taken = ::fstatat(folder, place_.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!taken && errno != ENOENT)
+        throw EFCreateError(name_, errno);
+    if (newName_ && taken)
+        throw EFCreateError(name_, EEXIST);
+    if (!newName_ && taken && S_ISDIR(st.st_mode))
+        throw EFCreateError(name_, EISDIR);
+}
+
 void FileCommit::commitInPlace()
 {
     if (const int error = target_.close(); error != 0)
@@ -265,11 +347,29 @@ void FileCommit::commitByRenaming()
         tempOnSignal_.release();
         tempLeaf_.clear();
     }
-    // Makes the renaming itself durable; some file systems cannot.
-    Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (readable)
-        ::fsync(readable.get());
+    syncFolder(folder);
     target_.reset();
+}
+
+// The temporary file takes the name only if nothing has it by then.
+void FileCommit::commitNewName()
+{
+    const int folder = place_.folder.get();
+    {
+        SignalsHeld held;  // renamed and unregistered together
+        if (::renameat2(folder, tempLeaf_.c_str(), folder, place_.leaf.c_str(), RENAME_NOREPLACE) != 0) {
+            if (errno != EINVAL && errno != ENOSYS)
+                throw EFCreateError(name_, errno);
+            // A file system without it: a second name refuses to replace
+            // too, and the temporary one then goes.
+            if (::linkat(folder, tempLeaf_.c_str(), folder, place_.leaf.c_str(), 0) != 0)
+                throw EFCreateError(name_, errno);
+            ::unlinkat(folder, tempLeaf_.c_str(), 0);
+        }
+        tempOnSignal_.release();
+        tempLeaf_.clear();
+    }
+    syncFolder(folder);
 }
 
 void FileCommit::discard()

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -23,12 +22,13 @@ std::pair<std::string, std::string> split(const std::string& path)
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// The text of the link `leaf` in `folder`, however long.
-bool readLink(int folder, const std::string& leaf, std::string& text)
+// The target of the link opened as `link` (O_PATH | O_NOFOLLOW), however
+// long: read from the descriptor, so it is the very link judged.
+bool readLink(int link, std::string& text)
 {
     std::vector<char> buffer(PATH_MAX);
     for (;;) {
-        const ssize_t n = ::readlinkat(folder, leaf.c_str(), buffer.data(), buffer.size());
+        const ssize_t n = ::readlinkat(link, "", buffer.data(), buffer.size());
         if (n < 0)
             return false;
         if (static_cast<std::size_t>(n) < buffer.size()) {
@@ -62,22 +62,48 @@ int Descriptor::close()
     return result == 0 ? 0 : errno;
 }
 
+// The kernel's rule (may_follow_link): a link in a sticky folder that
+// anyone may write is followed by its owner, or where the folder's owner
+// owns it too.
+bool mayFollowLink(const struct stat& link, const struct stat& folder)
+{
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    return link.st_uid == ::geteuid() || (folder.st_mode & kShared) != kShared || folder.st_uid == link.st_uid;
+}
+
 int findPlace(const std::string& name, FilePlace& place)
 {
     auto [folder, leaf] = split(name);
+    // The folders on the way are the kernel's to follow, with its own rules.
     Descriptor at(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     for (int links = 0;; ++links) {
         if (!at)
             return errno;
         if (leaf.empty() || leaf == "." || leaf == "..")
             return EISDIR;
+        Descriptor file(::openat(at.get(), leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat st {};
-        if (::fstatat(at.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
-            break;  // no such file yet, or the file itself
+        if (!file) {
+            if (errno != ENOENT)
+                return errno;
+            break;  // no such file yet
+        }
+        if (::fstat(file.get(), &st) != 0)
+            return errno;
+        if (!S_ISLNK(st.st_mode)) {
+            place.file = std::move(file);
+            place.fileStat = st;
+            break;
+        }
         if (links == kMaxLinks)
             return ELOOP;
+        struct stat folderStat {};
+        if (::fstat(at.get(), &folderStat) != 0)
+            return errno;
+        if (!mayFollowLink(st, folderStat))
+            return EACCES;
         std::string target;
-        if (!readLink(at.get(), leaf, target))
+        if (!readLink(file.get(), target))
             return errno;
         std::tie(folder, leaf) = split(target);
         // A relative target is relative to the link's folder; an absolute
