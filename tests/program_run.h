@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -33,6 +35,7 @@ struct Options {
     bool traced = false;            // stopped by ptrace at its first fsync
     std::vector<int> ignored;       // signals ignored from the start, as under nohup
     std::vector<std::string> environment;  // NAME=value, over the test's own
+    std::optional<std::pair<uid_t, gid_t>> user;  // run as this user and group (the test runs as root)
 };
 
 struct Child {
@@ -86,6 +89,8 @@ inline Child start(const std::vector<std::string>& argv, const Options& o)
         const rlimit limit{*o.fileSizeLimit, *o.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (o.user && (::setgroups(0, nullptr) != 0 || ::setgid(o.user->second) != 0 || ::setuid(o.user->first) != 0))
+        ::_exit(124);
     if (o.traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
         ::_exit(125);
     ::execve(args[0], args.data(), env.data());

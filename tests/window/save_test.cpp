@@ -10,7 +10,9 @@
 #include <poll.h>
 #include <sys/stat.h>
 
+#include "../planted_names.h"
 #include "../program_run.h"
+#include "../save_files.h"
 #include "../scratch_folder.h"
 #include "expected_box_texts.h"
 #include "save_signals.h"
@@ -24,7 +26,9 @@ namespace {
 
 const std::string kOld = "earlier picture";
 
-// The child: saves to `name` and prints each error box's text.
+// The child: saves to `name` (argv[2]) and prints each error box's text.
+// Given a count (argv[3]), it saves that many times, removing each picture
+// it made before the next save, and prints how many saves were refused.
 int saveChild(int argc, char* argv[])
 {
     spiral::setUpSaveSignals();  // as window/main.cpp does
@@ -32,6 +36,16 @@ int saveChild(int argc, char* argv[])
     app.setTitle(QStringLiteral("Volutra"));
     TForm1 Form1;
     Form1.Edit5->setText(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4) {
+        for (int i = std::atoi(argv[3]); i > 0; --i) {
+            Form1.Button3->click();
+            struct stat st {};
+            if (::lstat(argv[2], &st) == 0 && S_ISREG(st.st_mode))
+                ::unlink(argv[2]);
+        }
+        std::printf("%zu refused\n", app.boxes.size());
+        return 0;
+    }
     Form1.Button3->click();
     for (const ShownBox& box : app.boxes)
         std::printf("%s\n", box.text.toStdString().c_str());
@@ -50,6 +64,8 @@ private slots:
     void saveFailsWithoutKillingTheWindow();
     void signalDuringTheSaveRemovesTheTemporaryFile_data();
     void signalDuringTheSaveRemovesTheTemporaryFile();
+    void nameFlippedToALinkNeverRedirectsTheSave_data();
+    void nameFlippedToALinkNeverRedirectsTheSave();
 
 private:
     Options options() const;
@@ -163,9 +179,48 @@ void WindowSaveTest::signalDuringTheSaveRemovesTheTemporaryFile()
     QCOMPARE(temporaryFiles(), std::vector<std::string>{});
 }
 
+void WindowSaveTest::nameFlippedToALinkNeverRedirectsTheSave_data()
+{
+    QTest::addColumn<bool>("asRoot");
+    QTest::newRow("root saves") << true;
+    QTest::newRow("a user saves") << false;
+}
+
+// Another user flips a name in a shared sticky folder between nothing and
+// a link to the saver's file while the window saves to it, again and
+// again: the saver's file never changes.
+void WindowSaveTest::nameFlippedToALinkNeverRedirectsTheSave()
+{
+    QFETCH(bool, asRoot);
+    if (::geteuid() != 0)
+        QSKIP("needs root, to flip the name as another user");
+    using namespace save_files;
+    using testing_child::kOther;
+    using testing_child::kOtherGroup;
+    ::chmod(dir_.c_str(), 0755);
+    folder(dir_ / "home", 0755, asRoot ? 0 : kOther, asRoot ? 0 : kOtherGroup);
+    make(dir_ / "home/victim.bmp", kOld, 0644, asRoot ? 0 : kOther, asRoot ? 0 : kOtherGroup);
+    folder(dir_ / "shared", 01777);
+    const fs::path name = dir_ / "shared/p.bmp";
+    Options o = options();
+    if (!asRoot)
+        o.user = {{kOther, kOtherGroup}};
+    int status = 0;
+    {
+        planted_names::LinkFlipper flipper(name, dir_ / "home/victim.bmp");
+        status = wait(start({QCoreApplication::applicationFilePath().toStdString(), "--save-child", name.string(),
+                             "300"},
+                            o));
+    }
+    std::printf("%s", readFile((dir_ / "stdout").string()).c_str());
+    QCOMPARE(QString::fromStdString(describe(status)), QStringLiteral("exit 0"));
+    QCOMPARE(readFile((dir_ / "home/victim.bmp").string()), kOld);
+    QCOMPARE(strayFiles(dir_), std::vector<std::string>{});
+}
+
 int main(int argc, char* argv[])
 {
-    if (argc == 3 && std::string(argv[1]) == "--save-child")
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--save-child")
         return saveChild(argc, argv);
     QCoreApplication app(argc, argv);
     WindowSaveTest test;
