@@ -226,20 +226,23 @@ bool FileCommit::replaceableByRenaming()
     removeTemporaryFile();
     throw EFCreateError(name_, failure);
 }
-// Returns 0, or the errno of the failure.
+// Returns 0, or the errno of the failure. The name is registered for the
+// signal handler before the file exists, so that it is never missed.
 int FileCommit::makeTemporaryFile(mode_t mode)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string leaf = ".volutra-" + randomSuffix();
-        SignalsHeld held;  // no signal between the making and the registering
+        tempOnSignal_.set(place_.folder.get(), leaf.c_str());
         const int fd = ::openat(place_.folder.get(), leaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0)
-            return errno;
+        if (fd < 0) {
+            const int error = errno;
+            tempOnSignal_.release();
+            if (error == EEXIST)
+                continue;
+            return error;
+        }
         temp_.reset(fd);
         tempLeaf_ = leaf;
-        tempOnSignal_.set(place_.folder.get(), tempLeaf_.c_str());
         return 0;
     }
     return EEXIST;
@@ -250,9 +253,8 @@ void FileCommit::removeTemporaryFile()
     temp_.reset();
     if (tempLeaf_.empty())
         return;
-    SignalsHeld held;  // removed and unregistered together
     ::unlinkat(place_.folder.get(), tempLeaf_.c_str(), 0);
-    tempOnSignal_.release();
+    tempOnSignal_.release();  // only once it is gone
     tempLeaf_.clear();
 }
 
@@ -340,13 +342,10 @@ void FileCommit::commitInPlace()
 void FileCommit::commitByRenaming()
 {
     const int folder = place_.folder.get();
-    {
-        SignalsHeld held;  // renamed and unregistered together
-        if (::renameat(folder, tempLeaf_.c_str(), folder, place_.leaf.c_str()) != 0)
-            throw EFCreateError(name_, errno);
-        tempOnSignal_.release();
-        tempLeaf_.clear();
-    }
+    if (::renameat(folder, tempLeaf_.c_str(), folder, place_.leaf.c_str()) != 0)
+        throw EFCreateError(name_, errno);
+    tempOnSignal_.release();  // only once it has its new name
+    tempLeaf_.clear();
     syncFolder(folder);
     target_.reset();
 }
@@ -355,20 +354,17 @@ void FileCommit::commitByRenaming()
 void FileCommit::commitNewName()
 {
     const int folder = place_.folder.get();
-    {
-        SignalsHeld held;  // renamed and unregistered together
-        if (::renameat2(folder, tempLeaf_.c_str(), folder, place_.leaf.c_str(), RENAME_NOREPLACE) != 0) {
-            if (errno != EINVAL && errno != ENOSYS)
-                throw EFCreateError(name_, errno);
-            // A file system without it: a second name refuses to replace
-            // too, and the temporary one then goes.
-            if (::linkat(folder, tempLeaf_.c_str(), folder, place_.leaf.c_str(), 0) != 0)
-                throw EFCreateError(name_, errno);
-            ::unlinkat(folder, tempLeaf_.c_str(), 0);
-        }
-        tempOnSignal_.release();
-        tempLeaf_.clear();
+    if (::renameat2(folder, tempLeaf_.c_str(), folder, place_.leaf.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            throw EFCreateError(name_, errno);
+        // A file system without it: a second name refuses to replace too,
+        // and the temporary one then goes.
+        if (::linkat(folder, tempLeaf_.c_str(), folder, place_.leaf.c_str(), 0) != 0)
+            throw EFCreateError(name_, errno);
+        ::unlinkat(folder, tempLeaf_.c_str(), 0);
     }
+    tempOnSignal_.release();  // only once it has its new name
+    tempLeaf_.clear();
     syncFolder(folder);
 }
 

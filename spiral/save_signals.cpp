@@ -1,51 +1,64 @@
 #include "save_signals.h"
 
+#include <atomic>
 #include <climits>
 #include <cstring>
-#include <pthread.h>
+#include <csignal>
+#include <iterator>
 #include <unistd.h>
 
 namespace spiral {
 
 namespace {
 
-// Every signal whose default action ends the process and that can be
-// caught, but for the faults a program raises itself (SIGSEGV, SIGBUS,
-// SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, which leave nothing safe to do)
-// and SIGPIPE and SIGXFSZ, which a save turns into write errors.
-const int kCleaningSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
-                                SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,  SIGSTKFLT};
+// Every signal whose default action ends the process, but for SIGKILL and
+// SIGSTOP, which cannot be caught, and SIGPIPE and SIGXFSZ, which a save
+// turns into write errors. The real-time ones are added at run time.
+const int kFixedSignals[] = {
+    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL,
+    SIGPWR,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+    SIGABRT, SIGSEGV, SIGBUS,  SIGILL,  SIGFPE,  SIGTRAP, SIGSYS,
+};
 
 // A picture's and a dot list's temporary files, with room to spare.
 constexpr int kSlots = 8;
 
 struct Slot {
-    volatile std::sig_atomic_t used;
+    std::atomic<int> used;  // lock-free, so the handler may read it
     int folder;
     char leaf[NAME_MAX + 1];  // the system refuses any longer name
 };
 Slot slots[kSlots];
+static_assert(std::atomic<int>::is_always_lock_free);
 
-sigset_t cleaningSet()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : kCleaningSignals)
-        sigaddset(&set, sig);
-    return set;
-}
+// What each signal did before we took it, to end the process the same way.
+struct sigaction before[NSIG];
 
-// Only async-signal-safe calls: unlinkat, signal, raise.
+
+// Only async-signal-safe calls: unlinkat, sigaction, raise.
 extern "C" void removeFilesAndDie(int sig)
 {
     for (Slot& slot : slots)
-        if (slot.used)
+        if (slot.used.load(std::memory_order_acquire))
             ::unlinkat(slot.folder, slot.leaf, 0);
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);  // delivered, with its default action, once this returns
+    ::sigaction(sig, &before[sig], nullptr);
+    // Held until this returns, then delivered as before: a fault raised by
+    // an instruction comes back when the instruction runs again.
+    ::raise(sig);
 }
 
 }  // namespace
+
+std::vector<int> cleaningSignals()
+{
+    std::vector<int> all(std::begin(kFixedSignals), std::end(kFixedSignals));
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        all.push_back(sig);
+    return all;
+}
 
 void setUpSaveSignals()
 {
@@ -53,24 +66,15 @@ void setUpSaveSignals()
     ::signal(SIGPIPE, SIG_IGN);
     struct sigaction action {};
     action.sa_handler = removeFilesAndDie;
-    action.sa_mask = cleaningSet();  // one handler at a time
-    for (int sig : kCleaningSignals) {
-        struct sigaction current {};
-        if (::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+    const std::vector<int> signals = cleaningSignals();
+    sigemptyset(&action.sa_mask);
+    for (int sig : signals)
+        sigaddset(&action.sa_mask, sig);  // one handler at a time
+    for (int sig : signals) {
+        if (::sigaction(sig, nullptr, &before[sig]) != 0 || before[sig].sa_handler == SIG_IGN)
             continue;  // ignored by whoever started us (nohup, a background job)
         ::sigaction(sig, &action, nullptr);
     }
-}
-
-SignalsHeld::SignalsHeld()
-{
-    const sigset_t set = cleaningSet();
-    ::pthread_sigmask(SIG_BLOCK, &set, &before_);
-}
-
-SignalsHeld::~SignalsHeld()
-{
-    ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
 void RemovedOnSignal::set(int folder, const char* leaf)
@@ -79,13 +83,12 @@ void RemovedOnSignal::set(int folder, const char* leaf)
     const std::size_t length = std::strlen(leaf);
     if (length > NAME_MAX)
         return;
-    SignalsHeld held;  // in case the caller forgot
     for (int i = 0; i < kSlots; ++i) {
-        if (slots[i].used)
+        if (slots[i].used.load(std::memory_order_relaxed))
             continue;
         slots[i].folder = folder;
         std::memcpy(slots[i].leaf, leaf, length + 1);
-        slots[i].used = 1;  // signals are held: the handler sees path and flag together
+        slots[i].used.store(1, std::memory_order_release);  // name and folder first
         slot_ = i;
         return;
     }
@@ -94,7 +97,7 @@ void RemovedOnSignal::set(int folder, const char* leaf)
 void RemovedOnSignal::release()
 {
     if (slot_ >= 0)
-        slots[slot_].used = 0;
+        slots[slot_].used.store(0, std::memory_order_release);
     slot_ = -1;
 }
 

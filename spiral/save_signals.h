@@ -4,36 +4,31 @@
 // - SIGXFSZ and SIGPIPE are ignored, so a file-size limit or a reader that
 //   goes away makes a write fail (EWriteError) instead of killing the
 //   program with its temporary file left behind;
-// - every other signal that ends a process and can be caught: SIGINT,
-//   SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-//   SIGXCPU (a CPU-time limit), SIGPOLL, SIGPWR and SIGSTKFLT (unless it was
-//   ignored at start, as under nohup) first removes the temporary files of
-//   any save in progress, then ends the program as the signal's default
-//   action would, with its usual exit status (and a core dump for SIGQUIT
-//   and SIGXCPU where the limits allow one). SIGKILL cannot be caught: it
-//   leaves them behind.
+// - every other signal whose default action ends the process and that
+//   can be caught (unless it was ignored at start, as under nohup) first
+//   removes the temporary files of any save in progress, then ends the
+//   program as it would have ended without us: the signals that end it
+//   quietly (SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+//   SIGPROF, SIGPOLL, SIGPWR, SIGSTKFLT and every real-time signal,
+//   SIGRTMIN to SIGRTMAX), and those that also dump core where the limits
+//   allow (SIGQUIT, SIGXCPU, and SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE,
+//   SIGTRAP and SIGSYS, whether sent by kill or raised by a fault). The
+//   exit status names the signal. SIGKILL cannot be caught: it leaves them
+//   behind, as ".volutra-XXXXXX" beside the file being saved.
+//
+// The handler may run on any thread. A temporary file is registered
+// before it is made and released only after it is renamed or removed, so
+// the handler, wherever it runs, never misses one that exists.
 #pragma once
 
-#include <csignal>
-#include <cstddef>
+#include <vector>
 
 namespace spiral {
 
 void setUpSaveSignals();
 
-// Holds those signals back on this thread for its lifetime, so
-// that a file changes hands (created, renamed) and its registration below
-// follows, with no signal in between. A held signal arrives on release.
-class SignalsHeld {
-public:
-    SignalsHeld();
-    ~SignalsHeld();
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t before_;
-};
+// The signals that clean up, as listed above, for the tests.
+std::vector<int> cleaningSignals();
 
 // Registers a file for removal by the signal handler until released: its
 // name in a folder held open, so that a folder of any depth will do. The
@@ -47,11 +42,10 @@ public:
     RemovedOnSignal(const RemovedOnSignal&) = delete;
     RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
 
-    // Call with the signals held (SignalsHeld) from before the file exists;
-    // `folder` stays open until release().
+    // Call before the file is made; `folder` stays open until release().
     void set(int folder, const char* leaf);
-    // The handler no longer removes the file (renamed or removed: call with
-    // the signals held around both).
+    // The handler no longer removes the file: call once it is renamed or
+    // removed.
     void release();
 
 private:

@@ -80,7 +80,10 @@ TEST_F(SignalsAndPipes, FileSizeLimitIsAWriteErrorNotADeath)
 // Stopped while it flushes the dot list, with the picture's temporary file
 // made too, the program gets the signal and must remove both files before
 // it dies of it, as that signal kills (a core-dumping one too: its status
-// still names it). A signal ignored from the start (nohup) stays ignored.
+// still names it). Every signal whose default ends a process and that can
+// be caught: the quiet ones, the core-dumping ones (the faults among them,
+// here sent by kill), every real-time one. A signal ignored from the start
+// (nohup) stays ignored.
 TEST_F(SignalsAndPipes, SignalDuringTheSaveRemovesTheTemporaryFiles)
 {
     struct Row {
@@ -89,20 +92,30 @@ TEST_F(SignalsAndPipes, SignalDuringTheSaveRemovesTheTemporaryFiles)
         std::vector<std::string> args = render({"--dots", "keep.csv", "out.bmp"});
         std::size_t temporaryFiles = 2;  // at the first fsync
     };
-    const Row rows[] = {
+    std::vector<Row> rows = {
         {.sig = SIGINT},  {.sig = SIGTERM}, {.sig = SIGHUP},    {.sig = SIGQUIT}, {.sig = SIGUSR1},
         {.sig = SIGUSR2}, {.sig = SIGALRM}, {.sig = SIGVTALRM}, {.sig = SIGPROF}, {.sig = SIGXCPU},
-        {.sig = SIGPOLL}, {.sig = SIGPWR},  {.sig = SIGSTKFLT},
+        {.sig = SIGPOLL}, {.sig = SIGPWR},  {.sig = SIGSTKFLT}, {.sig = SIGABRT}, {.sig = SIGSEGV},
+        {.sig = SIGBUS},  {.sig = SIGILL},  {.sig = SIGFPE},    {.sig = SIGTRAP}, {.sig = SIGSYS},
         {.sig = SIGTERM, .args = render({"out.bmp"}), .temporaryFiles = 1},
         {.sig = SIGHUP, .ignoredAtStart = true},
         {.sig = SIGQUIT, .ignoredAtStart = true},
         {.sig = SIGUSR1, .ignoredAtStart = true},
+        {.sig = SIGRTMIN + 3, .ignoredAtStart = true},
     };
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        rows.push_back({.sig = sig});
+    // The sanitizers' own handlers would report a fault and exit; here the
+    // program's is the one to see.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string noFaultHandlers = "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") +
+                                        ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(::strsignal(row.sig)) + (row.ignoredAtStart ? ", ignored at start" : ""));
         SetUp();
         Options o = options();
         o.traced = true;
+        o.environment.push_back(noFaultHandlers);
         if (row.ignoredAtStart)
             o.ignored = {row.sig};
         const Child child = start(row.args, o);

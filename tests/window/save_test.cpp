@@ -158,6 +158,11 @@ void WindowSaveTest::signalDuringTheSaveRemovesTheTemporaryFile_data()
     QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGINT") << int(SIGINT);
     QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGQUIT") << int(SIGQUIT);
+    QTest::newRow("SIGSEGV sent by kill") << int(SIGSEGV);
+    QTest::newRow("SIGABRT sent by kill") << int(SIGABRT);
+    QTest::newRow("SIGRTMIN") << int(SIGRTMIN);
+    QTest::newRow("SIGRTMAX") << int(SIGRTMAX);
 }
 
 void WindowSaveTest::signalDuringTheSaveRemovesTheTemporaryFile()
@@ -165,6 +170,11 @@ void WindowSaveTest::signalDuringTheSaveRemovesTheTemporaryFile()
     QFETCH(int, sig);
     Options o = options();
     o.traced = true;
+    // The sanitizers' own handlers would report a fault and exit; here the
+    // program's is the one to see.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    o.environment.push_back("ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") +
+                            ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0");
     const Child child =
         start({QCoreApplication::applicationFilePath().toStdString(), "--save-child", "out.bmp"}, o);
     if (!stopAtFirstFsync(child)) {
