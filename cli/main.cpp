@@ -15,6 +15,7 @@
 #include "picture_format.h"
 #include "renderer.h"
 #include "save_signals.h"
+#include "standard_descriptors.h"
 #include "svg_picture.h"
 
 namespace {
@@ -174,6 +175,8 @@ void render(const Request& request)
 
 int main(int argc, char** argv)
 {
+    if (!spiral::reserveStandardDescriptors())
+        return 1;  // with no /dev/null there is no one to tell either
     spiral::setUpSaveSignals();
     try {
         Request request;

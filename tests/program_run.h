@@ -36,6 +36,7 @@ struct Options {
     std::vector<int> ignored;       // signals ignored from the start, as under nohup
     std::vector<std::string> environment;  // NAME=value, over the test's own
     std::optional<std::pair<uid_t, gid_t>> user;  // run as this user and group (the test runs as root)
+    std::vector<int> closed;        // standard descriptors closed, as `>&-` closes them
 };
 
 struct Child {
@@ -85,6 +86,8 @@ inline Child start(const std::vector<std::string>& argv, const Options& o)
         ::dup2(o.outputFd, STDOUT_FILENO);
     if (!o.errorOutput.empty())
         ::dup2(::open(o.errorOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+    for (int fd : o.closed)
+        ::close(fd);
     if (o.fileSizeLimit) {
         const rlimit limit{*o.fileSizeLimit, *o.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);

@@ -4,10 +4,15 @@
 #include "info_options.h"
 #include "no_display.h"
 #include "save_signals.h"
+#include "standard_descriptors.h"
 #include "tform1.h"
 
 int main(int argc, char* argv[])
 {
+    // Before anything opens a file: a closed standard error would otherwise
+    // become Qt's X connection, and its warnings the end of it.
+    if (!spiral::reserveStandardDescriptors())
+        return 1;
     if (const auto exitCode = answerInfoOption(argc, argv))
         return *exitCode;
     spiral::setUpSaveSignals();  // a save fails, rather than the program, and leaves no temporary file
