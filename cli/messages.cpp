@@ -42,6 +42,6 @@ bool printed(const std::string& text)
     const int error = writeStandardOutput(text.data(), text.size());
     if (error == 0)
         return true;
-    std::cerr << commandLineMessage(spiral::EWriteError(error)) << '\n';
+    std::cerr << commandLineMessage(error == kStalled ? spiral::EWriteError() : spiral::EWriteError(error)) << '\n';
     return false;
 }

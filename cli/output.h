@@ -16,9 +16,15 @@ inline bool isStandardOutput(const std::string& name)
     return name == "-";
 }
 
-// Writes every byte to standard output, waiting while a non-blocking one
-// is full. Returns 0, or the errno of the failure (EPIPE: the reader left;
-// SIGPIPE is ignored).
+// What writeStandardOutput returns when its reader took nothing for
+// FileCommit::kStallSeconds, as a FIFO's does.
+constexpr int kStalled = -1;
+
+// Writes every byte to standard output. A pipe, a terminal or a socket is
+// given a pipe's atomic share at a time, once it has room for one, so that
+// a reader that never reads stalls the output instead of blocking it for
+// ever. Returns 0, kStalled, or the errno of the failure (EPIPE: the reader
+// left; SIGPIPE is ignored).
 int writeStandardOutput(const char* data, std::size_t size);
 
 class Output final : public spiral::ByteSink {

@@ -32,6 +32,7 @@ struct Options {
     int outputFd = -1;              // or to this descriptor (a pipe)
     std::string errorOutput;        // standard error to this file, if set
     std::optional<rlim_t> fileSizeLimit;
+    std::optional<rlim_t> openFileLimit;  // as `ulimit -n`
     bool traced = false;            // stopped by ptrace at its first fsync
     std::vector<int> ignored;       // signals ignored from the start, as under nohup
     std::vector<std::string> environment;  // NAME=value, over the test's own
@@ -80,17 +81,27 @@ inline Child start(const std::vector<std::string>& argv, const Options& o)
             ::_exit(126);
     if (o.umask)
         ::umask(*o.umask);
+    // Each redirection leaves no descriptor of its own open.
+    const auto redirect = [](const std::string& path, int to) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ::dup2(fd, to);
+    };
     if (!o.output.empty())
-        ::dup2(::open(o.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+        redirect(o.output, STDOUT_FILENO);
     if (o.outputFd >= 0)
         ::dup2(o.outputFd, STDOUT_FILENO);
     if (!o.errorOutput.empty())
-        ::dup2(::open(o.errorOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+        redirect(o.errorOutput, STDERR_FILENO);
+    ::close_range(3, ~0U, 0);  // a shell hands on the standard three alone
     for (int fd : o.closed)
         ::close(fd);
     if (o.fileSizeLimit) {
         const rlimit limit{*o.fileSizeLimit, *o.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (o.openFileLimit) {
+        const rlimit limit{*o.openFileLimit, *o.openFileLimit};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
     }
     if (o.user && (::setgroups(0, nullptr) != 0 || ::setgid(o.user->second) != 0 || ::setuid(o.user->first) != 0))
         ::_exit(124);

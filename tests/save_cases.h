@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -108,7 +109,22 @@ inline ino_t inode(const fs::path& path)
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-inline void checkName(const fs::path& dir, const Expect& e, const std::map<std::string, std::string>& attributesBefore)
+// What a file's protections were before the save: its extended
+// attributes and its inode flags.
+struct Protections {
+    std::map<std::string, std::string> attributes;
+    std::optional<unsigned> flags;  // where the file was there
+};
+
+inline Protections protections(const fs::path& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return {attributes(path), std::nullopt};
+    return {attributes(path), inodeFlags(path)};
+}
+
+inline void checkName(const fs::path& dir, const Expect& e, const Protections& before)
 {
     SCOPED_TRACE(e.name);
     const fs::path path = dir / e.name;
@@ -128,7 +144,10 @@ inline void checkName(const fs::path& dir, const Expect& e, const std::map<std::
     EXPECT_EQ(e.uid, st.st_uid);
     EXPECT_EQ(e.gid, st.st_gid);
     EXPECT_EQ(e.mode, st.st_mode & 07777);
-    EXPECT_EQ(attributesBefore, attributes(path));
+    EXPECT_EQ(before.attributes, attributes(path));
+    if (before.flags) {
+        EXPECT_EQ(*before.flags, inodeFlags(path)) << "inode flags";
+    }
 }
 
 // Runs every row in a folder of its own under `root`.
@@ -153,9 +172,9 @@ inline void checkSaveCases(const fs::path& root, const std::vector<SaveCase>& ca
             std::printf("[ SKIPPED  ] %s: needs root, to make another user's file\n", c.what);
             continue;
         }
-        std::map<std::string, std::map<std::string, std::string>> before;
+        std::map<std::string, Protections> before;
         for (const Expect& e : c.after)
-            before[e.name] = attributes(dir / (c.madeLike ? c.madeLike : e.name));
+            before[e.name] = protections(dir / (c.madeLike ? c.madeLike : e.name));
         const ino_t inodeBefore = inode(dir / c.after[0].name);
         const std::string name = (dir / c.target).string();
         const std::string outcome = inChild([&] {

@@ -190,6 +190,40 @@ TEST_F(SaveCases, KeepAttributesAndMounts)
          },
          .target = "p.bmp", .written = Written::Replaced,
          .after = {{"p.bmp", Shows::New, me, myGroup, 0644}}},
+        {.what = "picture with a trusted attribute saved by root: kept",
+         .arrange = [](const fs::path& d) {
+             make(d / "p.bmp", kOld, 0644);
+             if (::setxattr((d / "p.bmp").c_str(), "trusted.origin", "volutra", 7, 0) != 0)
+                 throw Skip{"cannot set a trusted attribute here (needs root)"};
+         },
+         .target = "p.bmp", .written = Written::Replaced,
+         .after = {{"p.bmp", Shows::New, me, myGroup, 0644}}},
+        {.what = "a user's picture with a security attribute only root may set: written in place",
+         .arrange = [](const fs::path& d) {
+             folder(d / "mine", 0755, kOther, kOtherGroup);
+             make(d / "mine/p.bmp", kOld, 0644, kOther, kOtherGroup);
+             if (::setxattr((d / "mine/p.bmp").c_str(), "security.volutra", "x", 1, 0) != 0)
+                 throw Skip{"cannot set a security attribute here (needs root)"};
+         },
+         .target = "mine/p.bmp", .saver = Saver::Other, .written = Written::InPlace,
+         .after = {{"mine/p.bmp", Shows::New, kOther, kOtherGroup, 0644}}},
+        {.what = "picture with inode flags (chattr +d +A +S): kept",
+         .arrange = [](const fs::path& d) {
+             make(d / "p.bmp", kOld, 0644);
+             if (!chattr("+dAS", d / "p.bmp"))
+                 throw Skip{"cannot set inode flags here (chattr, a file system with them)"};
+         },
+         .target = "p.bmp", .written = Written::Replaced,
+         .after = {{"p.bmp", Shows::New, me, myGroup, 0644}}},
+        {.what = "a user's picture with inode flags (chattr +d +A): kept",
+         .arrange = [](const fs::path& d) {
+             folder(d / "mine", 0755, kOther, kOtherGroup);
+             make(d / "mine/p.bmp", kOld, 0644, kOther, kOtherGroup);
+             if (!chattr("+dA", d / "mine/p.bmp"))
+                 throw Skip{"cannot set inode flags here (chattr, a file system with them)"};
+         },
+         .target = "mine/p.bmp", .saver = Saver::Other, .written = Written::Replaced,
+         .after = {{"mine/p.bmp", Shows::New, kOther, kOtherGroup, 0644}}},
         {.what = "new picture in a folder with a default ACL: as open(O_CREAT, 0666) makes it",
          .arrange = [](const fs::path& d) {
              acl({"-d", "-m", "u:65534:rw,u::rw,g::r,o::r,m::rw"}, d);

@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 #include <spawn.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -60,13 +62,10 @@ inline std::map<std::string, std::string> attributes(const fs::path& path)
     return all;
 }
 
-// Runs setfacl as an administrator would (`options` one word each, then
-// the path); false where it is missing or the file system takes no ACLs.
-inline bool setfacl(const std::vector<std::string>& options, const fs::path& path)
+// Runs a tool as an administrator would, its errors unshown; false where
+// it is missing or fails.
+inline bool runQuietly(std::vector<std::string> words)
 {
-    std::vector<std::string> words{"setfacl"};
-    words.insert(words.end(), options.begin(), options.end());
-    words.push_back(path.string());
     std::vector<char*> argv;
     for (std::string& w : words)
         argv.push_back(w.data());
@@ -75,10 +74,40 @@ inline bool setfacl(const std::vector<std::string>& options, const fs::path& pat
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, "setfacl", &quiet, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&quiet);
     int status = 0;
     return spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// setfacl (`options` one word each, then the path); false where it is
+// missing or the file system takes no ACLs.
+inline bool setfacl(const std::vector<std::string>& options, const fs::path& path)
+{
+    std::vector<std::string> words{"setfacl"};
+    words.insert(words.end(), options.begin(), options.end());
+    words.push_back(path.string());
+    return runQuietly(words);
+}
+
+// chattr (one word of flags, then the path); false where it is missing or
+// the file system takes no such flag.
+inline bool chattr(const std::string& flags, const fs::path& path)
+{
+    return runQuietly({"chattr", flags, path.string()});
+}
+
+// The inode flags that chattr sets and lsattr shows, 0 where the file
+// system has none.
+inline unsigned inodeFlags(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+        flags = 0;
+    if (fd >= 0)
+        ::close(fd);
+    return static_cast<unsigned>(flags);
 }
 
 // Mounts `source` over `target` (both files), as containers mount single

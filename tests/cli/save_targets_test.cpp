@@ -26,6 +26,8 @@ protected:
     }
     void TearDown() override
     {
+        if (appendOnly_)
+            chattr("-a", work());
         for (const fs::path& m : mounts_)
             ::umount(m.c_str());
         if (!deep_.empty())
@@ -43,6 +45,12 @@ protected:
         return status + readFile(dir_ / "stderr");
     }
     fs::path work() const { return dir_ / "work"; }
+    ino_t inode(const char* name) const
+    {
+        struct stat st {};
+        return ::lstat((work() / name).c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+    bool appendOnly_ = false;
     fs::path dir_;
     std::vector<fs::path> mounts_;
     std::vector<std::string> deep_;
@@ -137,4 +145,56 @@ TEST_F(SaveTargets, CurrentFolderDeeperThanAnyPath)
     EXPECT_TRUE(readFile("list.csv").starts_with("n,x,y\n0,250,250\n"));
     EXPECT_EQ(std::vector<std::string>{}, strayFiles("."));
     ASSERT_EQ(0, ::chdir(dir_.c_str()));
+}
+
+// Out of descriptors at any point of finding the place or making the
+// temporary files: the save fails and changes nothing, never writes in
+// place (`ulimit -n 4` once destroyed the old picture).
+TEST_F(SaveTargets, OutOfDescriptorsChangesNothing)
+{
+    const std::string old = "earlier picture";
+    bool failed = false, saved = false;
+    for (rlim_t limit = 4; limit <= 12; ++limit) {  // 3 leaves the loader none for the libraries
+        SCOPED_TRACE(limit);
+        std::ofstream(work() / "p.bmp") << old;
+        std::ofstream(work() / "l.csv") << old;
+        const ino_t picture = inode("p.bmp"), list = inode("l.csv");
+        Options o;
+        o.openFileLimit = limit;
+        const std::string outcome = run({"--dots", "l.csv", "p.bmp"}, o);
+        if (outcome == "exit 0") {
+            saved = true;
+            EXPECT_EQ(kPictureSize, readFile(work() / "p.bmp").size());
+            EXPECT_NE(picture, inode("p.bmp")) << "written in place";
+            EXPECT_NE(list, inode("l.csv")) << "written in place";
+        } else {
+            failed = true;
+            EXPECT_TRUE(outcome.starts_with("exit 1")) << outcome;
+            EXPECT_TRUE(outcome.ends_with(". (Too many open files)\n")) << outcome;
+            EXPECT_EQ(old, readFile(work() / "p.bmp"));
+            EXPECT_EQ(old, readFile(work() / "l.csv"));
+            EXPECT_EQ(picture, inode("p.bmp"));
+        }
+        EXPECT_EQ(std::vector<std::string>{}, strayFiles(work()));
+    }
+    EXPECT_TRUE(failed && saved) << "the limits tried should both fail and succeed";
+}
+
+// A folder that takes new names but lets none go (chattr +a): an old
+// picture there is written in place, a new one directly under its name,
+// and no temporary file is left that nobody could remove.
+TEST_F(SaveTargets, AppendOnlyFolderKeepsNoTemporaryFile)
+{
+    std::ofstream(work() / "old.bmp") << "earlier picture";
+    const ino_t before = inode("old.bmp");
+    if (!chattr("+a", work()))
+        GTEST_SKIP() << "cannot make an append-only folder here (needs root and chattr's file system)";
+    appendOnly_ = true;
+    EXPECT_EQ("exit 0", run({"old.bmp"}));
+    EXPECT_EQ(kPictureSize, readFile(work() / "old.bmp").size());
+    EXPECT_EQ(before, inode("old.bmp"));
+    EXPECT_EQ("exit 0", run({"--dots", "new.csv", "new.bmp"}));
+    EXPECT_EQ(kPictureSize, readFile(work() / "new.bmp").size());
+    EXPECT_TRUE(readFile(work() / "new.csv").starts_with("n,x,y\n"));
+    EXPECT_EQ(std::vector<std::string>{}, strayFiles(work()));
 }

@@ -152,6 +152,32 @@ TEST_F(SignalsAndPipes, PipeNobodyReadsIsAWriteErrorAfterAWhile)
     EXPECT_EQ(expected::kWriteError + ".\n", standardError());
 }
 
+// `volutra-render - | sleep 20`: standard output is a pipe whose reader
+// never reads, blocking or not. The picture fails after the same while as
+// a FIFO's, and so does a dot list.
+TEST_F(SignalsAndPipes, StandardOutputNobodyReadsIsAWriteErrorAfterAWhile)
+{
+    const std::pair<std::vector<std::string>, bool> rows[] = {
+        {render({"-"}), false},
+        {render({"--density", "1000", "--dots", "-", "out.bmp"}), true},
+    };
+    for (const auto& [args, nonBlocking] : rows) {
+        SCOPED_TRACE(args[1] + (nonBlocking ? ", non-blocking" : ""));
+        int pipeFds[2];
+        ASSERT_EQ(0, ::pipe2(pipeFds, O_CLOEXEC | (nonBlocking ? O_NONBLOCK : 0)));
+        Options o = options();
+        o.output.clear();
+        o.outputFd = pipeFds[1];
+        const Child child = start(args, o);
+        ::close(pipeFds[1]);
+        const int status = wait(child);
+        ::close(pipeFds[0]);  // held open, unread, until the program gave up
+        EXPECT_EQ("exit 1", describe(status));
+        EXPECT_EQ(expected::kWriteError + ".\n", standardError());
+        EXPECT_EQ(kOld, work("out.bmp"));
+    }
+}
+
 // Waits for the first bytes on `reader`, reads some and closes it.
 void readSomeThenLeave(int reader)
 {
