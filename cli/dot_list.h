@@ -22,6 +22,7 @@ public:
     // alone where there was no dot, is on disk but replaces nothing until
     // commit(). Raises EWriteError.
     void finish();
+    void checkReady() { out_.checkReady(); }
     void commit() { out_.commit(); }
 
     // After a drawing that failed: the rows written so far become the list

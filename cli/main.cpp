@@ -141,7 +141,8 @@ std::optional<int> parse(int argc, char** argv, Request& request)
 
 // Draws and saves. Both outputs are made (their temporary files) before
 // the drawing, so that a name that cannot be written fails at once, and
-// neither replaces its file until both are written whole. A drawing that
+// neither replaces its file until both are written whole and both
+// renamings are sure to find their places as they left them. A drawing that
 // fails keeps the dots drawn before the error in the list, and writes no
 // picture.
 void render(const Request& request)
@@ -166,6 +167,11 @@ void render(const Request& request)
         dots->finish();
     spiral::writePicture(surface, shapes, request.format, picture);
     picture.finish();
+    // What either renaming needs is checked before the first, so that only
+    // a race (or SIGKILL) can leave one output new and the other old.
+    if (dots)
+        dots->checkReady();
+    picture.checkReady();
     if (dots)
         dots->commit();
     picture.commit();

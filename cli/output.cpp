@@ -75,6 +75,12 @@ void Output::finish()
         file_->finish();
 }
 
+void Output::checkReady()
+{
+    if (file_)
+        file_->checkReady();
+}
+
 void Output::commit()
 {
     if (file_)

@@ -41,6 +41,9 @@ public:
     // The bytes written are on disk, whole, but replace nothing yet.
     // Raises EWriteError.
     void finish();
+    // Checks, right before the first of two commits, what this one's
+    // commit needs (file_commit.h). Raises EFCreateError.
+    void checkReady();
     // The bytes written become the file's content (standard output has them
     // already). Raises EWriteError or EFCreateError.
     void commit();

@@ -281,6 +281,13 @@ void FileCommit::finish()
     finished_ = true;
 }
 
+void FileCommit::checkReady()
+{
+    finish();
+    if (!inPlace_)
+        checkPlaceUnchanged();
+}
+
 void FileCommit::commit()
 {
     finish();

@@ -72,6 +72,9 @@ public:
     // and a later one's commit has nothing left to fail on but a race.
     // commit() does it where it was not called.
     void finish();
+    // Checks again, once finished, what finish() checked of the place:
+    // right before the first of several commits, for each of them.
+    void checkReady();
     // Makes the written bytes the file's content. Once only.
     void commit();
 

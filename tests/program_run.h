@@ -17,7 +17,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -120,10 +119,12 @@ inline int wait(const Child& c)
     return status;
 }
 
-// For a traced child: lets it run up to the entry of its first fsync
-// system call, where a save flushes its temporary file, and holds it
-// there. False if it ended first or cannot be traced.
-inline bool stopAtFirstFsync(const Child& c)
+// For a traced child: lets it run up to the entry of its `count`th fsync
+// system call (a save flushes each temporary file, then the folder after
+// each renaming), and holds it there. False if it ended first or cannot
+// be traced. PTRACE_GET_SYSCALL_INFO tells an entry from an exit on every
+// processor.
+inline bool stopAtFsync(const Child& c, int count)
 {
     int status = 0;
     if (::waitpid(c.pid, &status, 0) < 0 || !WIFSTOPPED(status))
@@ -140,11 +141,17 @@ inline bool stopAtFirstFsync(const Child& c)
             pending = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
             continue;
         }
-        user_regs_struct regs {};
-        ::ptrace(PTRACE_GETREGS, c.pid, nullptr, &regs);
-        if (regs.orig_rax == SYS_fsync)
+        __ptrace_syscall_info info {};
+        if (::ptrace(PTRACE_GET_SYSCALL_INFO, c.pid, sizeof info, &info) <= 0)
+            return false;
+        if (info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_fsync && --count == 0)
             return true;
     }
+}
+
+inline bool stopAtFirstFsync(const Child& c)
+{
+    return stopAtFsync(c, 1);
 }
 
 // Sends `sig` to a child held by stopAtFirstFsync and lets it go on

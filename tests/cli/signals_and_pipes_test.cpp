@@ -245,3 +245,44 @@ TEST_F(SignalsAndPipes, DanglingLinkTargetAppearsOnlyAtTheCommit)
         EXPECT_EQ(std::vector<std::string>{}, temporaryFiles());
     }
 }
+
+// The list and the picture are committed one after the other. Held at the
+// picture's flush (the second fsync), a file put under the picture's new
+// name makes its renaming impossible: that is found before the list is
+// committed, so both outputs stay as they were. SIGKILL between the two
+// renamings (at the folder's flush after the first, the third fsync)
+// leaves the list new, the picture old and the picture's temporary file
+// beside it, as the README says.
+TEST_F(SignalsAndPipes, APairIsNeverTornButBySigkill)
+{
+    {
+        SCOPED_TRACE("the picture's new name taken meanwhile");
+        Options o = options();
+        o.traced = true;
+        const Child child = start(render({"--dots", "keep.csv", "new.bmp"}), o);
+        if (!stopAtFsync(child, 2)) {
+            wait(child);
+            GTEST_SKIP() << "cannot stop the program at its fsync (ptrace not allowed here)";
+        }
+        std::ofstream(dir_ / "work/new.bmp") << "another save's picture";
+        signalAndRelease(child, 0);
+        EXPECT_EQ("exit 1", describe(wait(child)));
+        EXPECT_EQ(expected::cannotCreate("new.bmp") + ". (File exists)\n", standardError());
+        EXPECT_EQ(kOld, work("keep.csv"));
+        EXPECT_EQ("another save's picture", work("new.bmp"));
+        EXPECT_EQ(std::vector<std::string>{}, temporaryFiles());
+    }
+    {
+        SCOPED_TRACE("SIGKILL between the renamings");
+        Options o = options();
+        o.traced = true;
+        const Child child = start(render({"--dots", "keep.csv", "out.bmp"}), o);
+        ASSERT_TRUE(stopAtFsync(child, 3));
+        signalAndRelease(child, SIGKILL);
+        EXPECT_EQ("killed by Killed", describe(wait(child)));
+        EXPECT_TRUE(work("keep.csv").starts_with("n,x,y\n0,250,250\n"));
+        EXPECT_EQ(kOld, work("out.bmp"));
+        ASSERT_EQ(1u, temporaryFiles().size());
+        EXPECT_EQ(750054u, work(temporaryFiles()[0].c_str()).size()) << "the picture, whole, under a hidden name";
+    }
+}
