@@ -111,7 +111,7 @@ std::optional<int> parse(int argc, char** argv, Request& request)
     try {
         app.parse(static_cast<int>(argp.size()), argp.data());
     } catch (const CLI::CallForHelp&) {
-        return printed(app.help()) ? 0 : 1;
+        return printed(inUserEncoding(app.help())) ? 0 : 1;
     } catch (const CLI::CallForVersion& e) {
         return printed(e.what() + std::string("\n")) ? 0 : 1;
     } catch (const CLI::ParseError& e) {

@@ -14,6 +14,10 @@ std::string commandLineMessage(const std::exception& error);
 // system has it (LC_MESSAGES, LANG), in English otherwise.
 std::string systemReason(int error);
 
+// The program's own UTF-8 text in the user's locale's encoding where that
+// is neither UTF-8 nor plain ASCII (EUC-JP, Shift_JIS, …).
+std::string inUserEncoding(const std::string& utf8);
+
 // Writes `text` to standard output; on failure prints the write error with
 // its reason and returns false (--help, --version).
 bool printed(const std::string& text);

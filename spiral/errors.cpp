@@ -3,7 +3,7 @@
 namespace spiral {
 
 EConvertError::EConvertError(const std::string& text, std::optional<Entry> entry)
-    : Exception("'" + text + "' は整数ではありません"), entry_(entry) {}
+    : Exception("'", text, "' は整数ではありません"), entry_(entry) {}
 
 EZeroDivide::EZeroDivide() : Exception("0 による浮動小数点数除算") {}
 
@@ -12,7 +12,7 @@ EInvalidOp::EInvalidOp() : Exception("不正な浮動小数点数演算命令") 
 EOverflow::EOverflow() : Exception("浮動小数点数のオーバーフロー") {}
 
 EFCreateError::EFCreateError(const std::string& fileName, int cause)
-    : Exception("ファイル " + fileName + " を作成できません", cause) {}
+    : Exception("ファイル ", fileName, " を作成できません", cause) {}
 
 EWriteError::EWriteError(int cause) : Exception("ストリームへの書き込みエラー", cause) {}
 

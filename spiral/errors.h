@@ -15,6 +15,14 @@ public:
     explicit Exception(const std::string& message, int cause = 0)
         : std::runtime_error(message), message_(message), cause_(cause) {}
 
+    // Where the message quotes a text of the user's (an entry's text, a
+    // file name), byte for byte: its first byte and its length. The rest of
+    // the message is the program's own UTF-8.
+    struct Quote {
+        std::size_t at = 0, length = 0;
+    };
+    const std::optional<Quote>& quote() const { return quote_; }
+
     // The whole message. what() ends at the first NUL character, which an
     // entry's text may hold.
     const std::string& message() const { return message_; }
@@ -24,9 +32,18 @@ public:
     // message alone.
     int cause() const { return cause_; }
 
+protected:
+    // The message made of `before`, the user's `quoted` text and `after`.
+    Exception(const std::string& before, const std::string& quoted, const std::string& after, int cause = 0)
+        : Exception(before + quoted + after, cause)
+    {
+        quote_ = Quote{before.size(), quoted.size()};
+    }
+
 private:
     std::string message_;
     int cause_;
+    std::optional<Quote> quote_;
 };
 
 // The entries of the draw command, in the order it converts their texts.

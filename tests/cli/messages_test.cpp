@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iconv.h>
 #include <sstream>
 
 #include "../program_run.h"
@@ -115,5 +116,39 @@ TEST_F(Messages, SystemReasonComesInTheUsersLanguage)
     o.environment = {"LOCPATH=" + locales.string(), "LC_ALL=ja_JP.UTF-8"};
     EXPECT_EQ("exit 1", run({"missing/x.bmp"}, o));
     EXPECT_EQ(expected::cannotCreate("missing/x.bmp") + ". (そのようなファイルやディレクトリはありません)\n",
+              standardError());
+}
+
+// In an EUC-JP locale the whole line is EUC-JP: the program's own words
+// are converted, the system's reason comes in it, and the user's own text
+// (typed in EUC-JP) is quoted as it came.
+TEST_F(Messages, OneLineIsInOneEncoding)
+{
+    if (!fs::exists("/usr/share/locale/ja/LC_MESSAGES/libc.mo"))
+        GTEST_SKIP() << "the C library's Japanese messages are not installed (libc-l10n)";
+    const fs::path locales = dir_ / "locales";
+    fs::create_directories(locales);
+    const std::string make = "localedef -i ja_JP -f EUC-JP '" + (locales / "ja_JP.eucJP").string() + "' 2>/dev/null";
+    if (std::system(make.c_str()) != 0)
+        GTEST_SKIP() << "cannot make the ja_JP.eucJP locale here (localedef, the locales package)";
+    const auto eucJp = [](const std::string& utf8) {
+        iconv_t convert = ::iconv_open("EUC-JP", "UTF-8");
+        std::string out(utf8.size() * 2, '\0');
+        char* in = const_cast<char*>(utf8.data());
+        char* to = out.data();
+        std::size_t inLeft = utf8.size(), outLeft = out.size();
+        ::iconv(convert, &in, &inLeft, &to, &outLeft);
+        ::iconv_close(convert);
+        out.resize(out.size() - outLeft);
+        return out;
+    };
+    Options o;
+    o.environment = {"LOCPATH=" + locales.string(), "LC_ALL=ja_JP.eucJP"};
+    const std::string typed = eucJp("渦");  // as an EUC-JP terminal sends it
+    EXPECT_EQ("exit 1", run({"--dot-size", typed}, o));
+    EXPECT_EQ("volutra-render: --dot-size: '" + typed + eucJp(expected::kNotAnIntegerAfter) + ".\n", standardError());
+    EXPECT_EQ("exit 1", run({"missing/" + typed}, o));
+    EXPECT_EQ(eucJp(expected::kCannotCreateBefore) + "missing/" + typed + eucJp(expected::kCannotCreateAfter) +
+                  ". (" + eucJp("そのようなファイルやディレクトリはありません") + ")\n",
               standardError());
 }
