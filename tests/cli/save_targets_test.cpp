@@ -95,6 +95,26 @@ TEST_F(SaveTargets, AclAndAttributesAreKept)
     EXPECT_EQ(before.st_gid, after.st_gid);
 }
 
+// chattr's flags a user may set, and (for root) a trusted attribute, stay
+// with the picture that replaces the old one.
+TEST_F(SaveTargets, InodeFlagsAndTrustedAttributesAreKept)
+{
+    const fs::path out = work() / "out.bmp";
+    make(out, "old", 0644);
+    if (!chattr("+dA", out))
+        GTEST_SKIP() << "cannot set inode flags here (chattr, a file system with them)";
+    ::setxattr(out.c_str(), "trusted.origin", "volutra", 7, 0);  // where root runs the tests
+    const unsigned flagsBefore = inodeFlags(out);
+    const auto attributesBefore = attributes(out);
+    const ino_t before = inode("out.bmp");
+
+    EXPECT_EQ("exit 0", run({"out.bmp"}));
+    EXPECT_EQ(kPictureSize, readFile(out).size());
+    EXPECT_NE(before, inode("out.bmp")) << "replaced, not written in place";
+    EXPECT_EQ(flagsBefore, inodeFlags(out));
+    EXPECT_EQ(attributesBefore, attributes(out));
+}
+
 // The kernel applies the folder's default ACL (the umask then counts for
 // nothing): the new picture is what open(…, O_CREAT, 0666) makes.
 TEST_F(SaveTargets, NewFileTakesTheFoldersDefaultAcl)
