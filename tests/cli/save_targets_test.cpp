@@ -172,6 +172,10 @@ TEST_F(SaveTargets, CurrentFolderDeeperThanAnyPath)
 // place (`ulimit -n 4` once destroyed the old picture).
 TEST_F(SaveTargets, OutOfDescriptorsChangesNothing)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own: out of them it reports "
+                    "objects it cannot check as faults";
+#endif
     const std::string old = "earlier picture";
     bool failed = false, saved = false;
     for (rlim_t limit = 4; limit <= 12; ++limit) {  // 3 leaves the loader none for the libraries
