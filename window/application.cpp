@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QIcon>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QWindow>
 #include <exception>
 
 #include "entrybytes.h"
 #include "errorbox.h"
 #include "errors.h"
+#include "screen_fit.h"
 
 namespace {
 
@@ -22,6 +24,35 @@ QIcon programIcon()
     for (const QString& size : sizes.entryList(QDir::Dirs))
         own.addFile(sizes.filePath(size + QStringLiteral("/volutra.png")));
     return QIcon::fromTheme(QStringLiteral("volutra"), own);
+}
+
+// The window a box reports on: the active one, else the first shown.
+const QWidget* reportingWindow()
+{
+    if (const QWidget* active = QApplication::activeWindow())
+        return active;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Over the window the error came from, where the eye is, rather than in
+// the middle of the screen, which on a large screen is far from it. The box
+// has no frame yet; it is placed as though its frame were that of the
+// window, which differs by a few pixels at most.
+void placeOverWindow(ErrorBox& box)
+{
+    const QWidget* window = reportingWindow();
+    if (!window || !window->screen())
+        return;  // none shown: Qt centres the box on the screen
+    const QRect outerOfWindow = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QMargins frame(inner.left() - outerOfWindow.left(), inner.top() - outerOfWindow.top(),
+                         outerOfWindow.right() - inner.right(), outerOfWindow.bottom() - inner.bottom());
+    const QRect outer = centredOn(box.size().grownBy(frame), outerOfWindow,
+                                  window->screen()->availableGeometry());
+    box.move(outer.topLeft());
 }
 
 }  // namespace
@@ -92,6 +123,7 @@ void Application::reportError(const std::string& message)
         ErrorBox box(title_, messageText(spiral::errorBoxText(waiting_.front())));
         waiting_.pop_front();
         box.setWindowModality(Qt::ApplicationModal);
+        placeOverWindow(box);
         execErrorBox(box);
     }
 }

@@ -1,0 +1,217 @@
+#!/usr/bin/python3
+# Debian's own Python, where python3-pyatspi installs.
+"""Plays one scene against the running volutra on a desktop (desktop_test.sh):
+reads it over AT-SPI as a screen reader does, presses keys with xdotool as a
+user does, and reads the screen, the window places and the clipboard.
+
+Usage: desktop_walk.py SCENE PID SCRATCH
+"""
+import os
+import struct
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+TITLE = "Drawing a volutra"
+
+
+def fail(message):
+    sys.exit(f"{SCENE}: {message}")
+
+
+# Events from the bus, as (type, role name, name, description), in order.
+EVENTS = []
+
+
+def listen(event):
+    try:
+        EVENTS.append((event.type, event.source.getRoleName(), event.source.name,
+                       event.source.description))
+    except Exception:  # the source may be gone already
+        pass
+
+
+def pump(seconds):
+    """Takes in the bus's events for this long."""
+    context = GLib.MainContext.default()
+    end = time.time() + seconds
+    while time.time() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.01)
+
+
+def wait_for(what, seconds=10):
+    """what()'s first true answer, waiting for it; None after `seconds`."""
+    end = time.time() + seconds
+    while time.time() < end:
+        answer = what()
+        if answer:
+            return answer
+        pump(0.05)
+    return None
+
+
+def application(pid):
+    def joined():
+        if not os.path.exists(f"/proc/{pid}"):
+            fail("the program ended before it showed up on the accessibility bus")
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.get_process_id() == pid and app.childCount > 0:
+                return app
+        return None
+    return wait_for(joined, 30) or fail("the program never showed up on the accessibility bus")
+
+
+def walk(node, found=None):
+    """Every node under node."""
+    found = [] if found is None else found
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            found.append(child)
+            walk(child, found)
+    return found
+
+
+def find(root, role, name):
+    for node in walk(root):
+        if node.getRoleName() == role and node.name == name:
+            return node
+    return None
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def extents(node):
+    """(x, y, width, height) on the screen."""
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+def inside(inner, outer):
+    x, y, w, h = inner
+    ox, oy, ow, oh = outer
+    return ox <= x and oy <= y and x + w <= ox + ow and y + h <= oy + oh
+
+
+def press(node):
+    actions = node.queryAction()
+    actions.doAction(next(i for i in range(actions.nActions) if actions.getName(i) == "Press"))
+
+
+def keys(*names):
+    """Types the keys into the focused window, as the keyboard would."""
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *names], check=True)
+
+
+def screen_size():
+    out = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
+                         check=True).stdout.split()
+    return (0, 0, int(out[0]), int(out[1]))
+
+
+def client_place(title):
+    """The window's client area on the screen, (x, y, width, height)."""
+    out = subprocess.run(["xwininfo", "-name", title], capture_output=True, text=True,
+                         check=True).stdout
+    value = {}
+    for line in out.splitlines():
+        key, _, rest = line.strip().partition(":")
+        value[key] = rest.strip()
+    return (int(value["Absolute upper-left X"]), int(value["Absolute upper-left Y"]),
+            int(value["Width"]), int(value["Height"]))
+
+
+def main_window(app):
+    return wait_for(lambda: find(app, "frame", TITLE)) or fail("no window")
+
+
+def focus_the_window():
+    subprocess.run(["xdotool", "search", "--sync", "--name", f"^{TITLE}$", "windowactivate", "--sync"],
+                   check=True, capture_output=True)
+
+
+# The error box: read as a screen reader reads it ---------------------------
+
+def error_box(app):
+    """The alert that is up, once it is."""
+    def up():
+        for node in walk(app):
+            if node.getRoleName() == "alert" and showing(node):
+                return node
+        return None
+    return wait_for(up) or fail("no error box came up")
+
+
+def read_box(app, message):
+    """Checks the box that is up reads `message`, then closes it with OK."""
+    box = error_box(app)
+    pump(0.5)
+    if box.name != "Volutra":
+        fail(f"the box is named {box.name!r}")
+    if box.description != message:
+        fail(f"the box's description is {box.description!r}, expected {message!r}")
+    texts = [n for n in walk(box) if "Text" in pyatspi.utils.listInterfaces(n)]
+    read = [n.queryText().getText(0, -1) for n in texts]
+    if read != [message]:
+        fail(f"the box's text reads {read!r}, expected {message!r}")
+    images = [n.name for n in walk(box) if n.getRoleName() == "image"]
+    if images != ["error"]:
+        fail(f"the box's icons are named {images!r}")
+    # Announced: the alert, with its description, became the active window.
+    if not any(t == "window:activate" and r == "alert" and d == message for t, r, _, d in EVENTS):
+        fail(f"the box was never announced: {EVENTS!r}")
+    EVENTS.clear()
+    press(find(box, "push button", "OK"))
+    wait_for(lambda: not showing(box) or None, 5)
+
+
+def scene_error_box(app, scratch):
+    window = main_window(app)
+    pyatspi.Registry.registerEventListener(listen, "window:activate")
+    find(window, "text", "dot size").queryEditableText().setTextContents("abc")
+    press(find(window, "push button", "draw spiral"))
+    read_box(app, os.environ["EXPECT_NOT_AN_INTEGER"].replace("<text>", "abc") + ".")
+    find(window, "text", "dot size").queryEditableText().setTextContents("3")
+    name = "/nonexistent/volutra.bmp"
+    find(window, "text", "file name").queryEditableText().setTextContents(name)
+    press(find(window, "push button", "save image"))
+    read_box(app, os.environ["EXPECT_CANNOT_CREATE"].replace("<name>", name) + ".")
+
+
+def scene_error_box_place(app, scratch):
+    """On a large screen the box comes up over the window, not mid-screen."""
+    window = main_window(app)
+    find(window, "text", "dot size").queryEditableText().setTextContents("abc")
+    press(find(window, "push button", "draw spiral"))
+    error_box(app)
+    box = wait_for(lambda: subprocess.run(["xwininfo", "-name", "Volutra"], capture_output=True)
+                   .returncode == 0) and client_place("Volutra")
+    form = client_place(TITLE)
+    centre = lambda r: (r[0] + r[2] / 2, r[1] + r[3] / 2)
+    (bx, by), (fx, fy) = centre(box), centre(form)
+    # Client areas: the two frames' title bars differ by a few pixels.
+    if abs(bx - fx) > 16 or abs(by - fy) > 16:
+        fail(f"the box's centre is at ({bx}, {by}), the window's at ({fx}, {fy})")
+    print(f"box centred at ({bx}, {by}), the window at ({fx}, {fy})")
+
+
+SCENE = sys.argv[1]
+
+
+def main():
+    pid = int(sys.argv[2])
+    scratch = sys.argv[3]
+    app = application(pid)
+    globals()["scene_" + SCENE.replace("-", "_")](app, scratch)
+
+
+main()
