@@ -108,9 +108,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, QRect place, const QString&
     label->setGeometry(place);
     if (kind != LabelFont::Window) {
         label->setFont(kind == LabelFont::Formula ? formulaFont() : greekFont());
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
-        label->setPalette(palette);
+        label->setFormulaInk();
     }
     return label;
 }

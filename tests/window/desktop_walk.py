@@ -4,7 +4,7 @@
 reads it over AT-SPI as a screen reader does, presses keys with xdotool as a
 user does, and reads the screen, the window places and the clipboard.
 
-Usage: desktop_walk.py SCENE PID SCRATCH
+Usage: desktop_walk.py SCENE[:ARGUMENT] PID SCRATCH
 """
 import os
 import struct
@@ -204,6 +204,74 @@ def scene_error_box_place(app, scratch):
     print(f"box centred at ({bx}, {by}), the window at ({fx}, {fy})")
 
 
+# The formulas' ink on the window's colour --------------------------------
+
+def grab_screen():
+    """The screen as rows of (r, g, b), read with xwd."""
+    data = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True).stdout
+    fields = struct.unpack(">25I", data[:100])
+    header_size, width, height = fields[0], fields[4], fields[5]
+    byte_order, bits_per_pixel, bytes_per_line, ncolors = fields[7], fields[11], fields[12], fields[19]
+    if bits_per_pixel not in (24, 32):
+        fail(f"xwd gave {bits_per_pixel} bits a pixel")
+    start = header_size + 12 * ncolors
+    size = bits_per_pixel // 8
+
+    def pixel(x, y):
+        at = start + y * bytes_per_line + size * x
+        p = int.from_bytes(data[at:at + size], "little" if byte_order == 0 else "big")
+        return ((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)
+    return pixel, width, height
+
+
+def luminance(rgb):
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)))
+    return (lb + 0.05) / (la + 0.05)
+
+
+BLUE_LABELS = ["r = a exp(k     )", "k = 1 / tan ", "φ", "θ", "a", "r = a "]
+
+
+def scene_formula_ink(app, scratch):
+    """Each blue label's ink as it is on the screen: the description's blue on
+    a light window, else a blue that keeps 4.5 : 1 against the window."""
+    theme = SCENE.partition(":")[2]
+    window = main_window(app)
+    wait_for(lambda: showing(window), 10)
+    pump(1)
+    pixel, _, _ = grab_screen()
+    labels = [n for n in walk(window) if n.getRoleName() == "label" and n.name in BLUE_LABELS]
+    if sorted({n.name for n in labels}) != sorted(BLUE_LABELS):
+        fail(f"found the labels {[n.name for n in labels]}")
+    for label in labels:
+        x, y, w, h = extents(label)
+        colours = {}
+        for py in range(y, y + h):
+            for px in range(x, x + w):
+                c = pixel(px, py)
+                colours[c] = colours.get(c, 0) + 1
+        ground = max(colours, key=colours.get)
+        ink = max(colours, key=lambda c: contrast(c, ground))
+        ratio = contrast(ink, ground)
+        print(f"{label.name!r}: ink {ink} on {ground}, {ratio:.2f} : 1")
+        if theme == "light":
+            if ink != (0, 0, 255):
+                fail(f"{label.name!r} is drawn in {ink}, not in blue")
+        else:
+            if luminance(ground) > 0.1:
+                fail(f"the window's colour {ground} is not dark: the theme did not take")
+            if ratio < 4.5 or not (ink[2] > ink[0] and ink[2] > ink[1]):
+                fail(f"{label.name!r} is drawn in {ink} on {ground}: {ratio:.2f} : 1")
+
+
 SCENE = sys.argv[1]
 
 
@@ -211,7 +279,7 @@ def main():
     pid = int(sys.argv[2])
     scratch = sys.argv[3]
     app = application(pid)
-    globals()["scene_" + SCENE.replace("-", "_")](app, scratch)
+    globals()["scene_" + SCENE.partition(":")[0].replace("-", "_")](app, scratch)
 
 
 main()

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bmp_writer.h"
+#include "formula_colour.h"
 #include "closebutton.h"
 #include "expected_box_texts.h"
 #include "radiogroup.h"
@@ -105,6 +106,8 @@ private slots:
     void radioGroups_data();
     void radioGroups();
     void windowFrameCaptionAndFont();
+    void formulasKeepTheirContrastOnAPaletteChange_data();
+    void formulasKeepTheirContrastOnAPaletteChange();
 
     void defaultSpiralIsDrawnWhenTheWindowIsMade();
     void selectionMoveRedraws_data();
@@ -310,6 +313,46 @@ void TForm1Test::windowFrameCaptionAndFont()
     QVERIFY2(family == QStringLiteral("ＭＳ Ｐゴシック") || family == QStringLiteral("MS PGothic")
                  || family == QStringLiteral("IPAPGothic"),
              qPrintable(family));
+}
+
+// The blue labels as drawn, after the window's palette has changed under
+// it, as a desktop's switch of theme changes it. (The application's palette
+// reaches its windows only from a running event loop, which a test has not.)
+void TForm1Test::formulasKeepTheirContrastOnAPaletteChange_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<bool>("pureBlue");  // else any blue of at least 4.5 : 1
+    QTest::newRow("Qt's light grey") << QColor(0xEF, 0xEF, 0xEF) << true;
+    QTest::newRow("white") << QColor(Qt::white) << true;
+    QTest::newRow("Adwaita's dark grey") << QColor(0x35, 0x35, 0x35) << false;
+    QTest::newRow("black") << QColor(Qt::black) << false;
+    QTest::newRow("mid grey") << QColor(0x80, 0x80, 0x80) << false;  // blue on it: 1.8 : 1
+    QTest::newRow("dark blue") << QColor(0x00, 0x00, 0x40) << false;
+}
+
+void TForm1Test::formulasKeepTheirContrastOnAPaletteChange()
+{
+    QFETCH(QColor, window);
+    QFETCH(bool, pureBlue);
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, contrastRatio(window, Qt::white) > 4.5 ? Qt::white : Qt::black);
+    form->setPalette(palette);
+
+    for (QLabel* label : {form->Label15, form->Label16, form->Label1, form->Label2, form->Label3,
+                          form->Label4, form->Label10, form->Label17}) {
+        const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QColor ink = window;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (contrastRatio(shown.pixelColor(x, y), window) > contrastRatio(ink, window))
+                    ink = shown.pixelColor(x, y);
+        const QString what = QStringLiteral("%1 in %2 on %3").arg(label->objectName(), ink.name(), window.name());
+        if (pureBlue)
+            QVERIFY2(ink == QColor(0, 0, 255), qPrintable(what));
+        QVERIFY2(contrastRatio(ink, window) >= 4.5, qPrintable(what));
+        QVERIFY2(ink.blue() > ink.red() && ink.blue() > ink.green(), qPrintable(what));
+    }
 }
 
 void TForm1Test::defaultSpiralIsDrawnWhenTheWindowIsMade()
