@@ -8,9 +8,9 @@
 // the view keeps the same picture as shapes, which every drawing tells
 // what it paints (svg_picture.h), for saving it as SVG.
 //
-// A context menu (right click, or the menu key once a click has given the
-// picture the focus) copies the picture or saves it under a new name; it
-// adds nothing to the window's layout.
+// A context menu (right click, or the menu key or Shift+F10 anywhere in
+// the window) copies the picture or saves it under a new name; it adds
+// nothing to the window's layout.
 #pragma once
 
 #include <QImage>
@@ -48,6 +48,8 @@ public:
     QAction* saveAsAction() const { return saveAsAction_; }
     void copyPicture();
     void savePictureAs();
+    // Opens the menu from the keyboard, at the part of the picture in view.
+    void openMenuAtPicture();
     // Puts another dialog in place of the file dialog (the tests' answer).
     void setSaveDialog(SaveDialog dialog) { saveDialog_ = std::move(dialog); }
 

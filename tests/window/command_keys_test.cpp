@@ -52,6 +52,8 @@ private slots:
     void heldKeyRunsItsCommandOnce();
     void copyKeyInAnEntryCopiesTheEntry();
     void pictureMenuShowsItsKeys();
+    void menuKeyOpensThePictureMenuAtThePicture_data();
+    void menuKeyOpensThePictureMenuAtThePicture();
 
 private:
     // Makes a window, sets the dot size and the file name (the file-name
@@ -137,6 +139,10 @@ void CommandKeysTest::keyDoesWhatItsControlDoes_data()
         {.tag = "Ctrl+Shift+S into a missing folder", .keys = "Ctrl+Shift+S", .focus = "Button1",
          .command = "Save picture as…", .fileName = "/no-such-folder/picture.png"},
         {.tag = "Ctrl+C on the picture", .keys = "Ctrl+C", .focus = "Image1", .command = "Copy picture"},
+        {.tag = "Ctrl+Shift+C in an entry", .keys = "Ctrl+Shift+C", .focus = "Edit5",
+         .command = "Copy picture"},
+        {.tag = "Ctrl+Shift+C on the close button", .keys = "Ctrl+Shift+C", .focus = "BitBtn1",
+         .command = "Copy picture"},
         {.tag = "Ctrl+Q in an entry", .keys = "Ctrl+Q", .focus = "Edit3", .command = "BitBtn1"},
         {.tag = "Ctrl+W on a radio button", .keys = "Ctrl+W", .focus = "RadioGroup2.1", .command = "BitBtn1"},
         {.tag = "Alt+C on the picture", .keys = "Alt+C", .focus = "Image1", .command = "BitBtn1"},
@@ -222,6 +228,35 @@ void CommandKeysTest::pictureMenuShowsItsKeys()
     for (QAction* item : form.Image1->contextMenu()->actions())
         shown << item->text() + QLatin1Char('\t') + item->shortcut().toString();
     QCOMPARE(shown, (QStringList{QStringLiteral("Copy picture\tCtrl+C"), QStringLiteral("Save picture as…\tCtrl+Shift+S")}));
+}
+
+// The picture is not in the tab order: its menu opens from any control,
+// over the picture.
+void CommandKeysTest::menuKeyOpensThePictureMenuAtThePicture_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("Menu in an entry") << QStringLiteral("Menu") << QStringLiteral("Edit4");
+    QTest::newRow("Menu on the close button") << QStringLiteral("Menu") << QStringLiteral("BitBtn1");
+    QTest::newRow("Shift+F10 on a radio button") << QStringLiteral("Shift+F10") << QStringLiteral("RadioGroup1.1");
+    QTest::newRow("Shift+F10 on the picture") << QStringLiteral("Shift+F10") << QStringLiteral("Image1");
+}
+
+void CommandKeysTest::menuKeyOpensThePictureMenuAtThePicture()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, focus);
+    TForm1 form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QWidget* focused = controlAt(form, focus);
+    focused->setFocus(Qt::OtherFocusReason);
+    QTest::keySequence(focused, QKeySequence::fromString(keys));
+    QMenu* menu = form.Image1->contextMenu();
+    QTRY_VERIFY(menu->isVisible());
+    const QRect picture(form.Image1->mapToGlobal(QPoint(0, 0)), form.Image1->size());
+    QVERIFY(picture.contains(menu->geometry().topLeft()));
+    menu->close();
 }
 
 int main(int argc, char* argv[])

@@ -272,6 +272,105 @@ def scene_formula_ink(app, scratch):
                 fail(f"{label.name!r} is drawn in {ink} on {ground}: {ratio:.2f} : 1")
 
 
+# Keys: copy and the picture's menu from anywhere ---------------------------
+
+def clipboard(target):
+    return subprocess.run(["xclip", "-selection", "clipboard", "-t", target, "-o"],
+                          capture_output=True, timeout=10).stdout
+
+
+def png_pixels(data):
+    """An 8-bit RGB or RGBA PNG, not interlaced, as (width, height, rows of (r, g, b))."""
+    import zlib
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        fail("the clipboard's image/png is no PNG")
+    at, chunks, header = 8, b"", None
+    while at < len(data):
+        (length,) = struct.unpack(">I", data[at:at + 4])
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            chunks += body
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 6) or interlace:
+        fail(f"a PNG of depth {depth}, colour type {colour}, interlace {interlace}")
+    size = 3 if colour == 2 else 4
+    raw, stride, rows, previous = zlib.decompress(chunks), width * size, [], bytearray(width * size)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - size] if i >= size else 0
+            up, corner = previous[i], previous[i - size] if i >= size else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
+        rows.append([tuple(line[x * size:x * size + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def popups():
+    """The program's popup windows on the screen (menus), as (x, y, width, height)."""
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "volutra"],
+                         capture_output=True, text=True).stdout.split()
+    found = []
+    for window in ids:
+        info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+        if "Override Redirect State: yes" in info and "IsViewable" in info:
+            value = {k.strip(): v.strip() for k, _, v in (l.partition(":") for l in info.splitlines())}
+            place = (int(value["Absolute upper-left X"]), int(value["Absolute upper-left Y"]),
+                     int(value["Width"]), int(value["Height"]))
+            if place[2] > 1 and place[3] > 1:
+                found.append(place)
+    return found
+
+
+def menu_opens_at_the_picture(app, picture, key):
+    """The picture's menu: two items, at the picture (an entry's own has seven)."""
+    keys(key)
+    menu = wait_for(popups) or fail(f"{key} opened no menu")
+    x, y, _, h = menu[0]
+    if len(menu) != 1 or not inside((x, y, 1, 1), extents(picture)) or h > 80:
+        fail(f"{key} opened the menus {menu}, the picture is at {extents(picture)}")
+    keys("Escape")
+    wait_for(lambda: not popups(), 5) or fail(f"Escape left the menus {popups()} open")
+
+
+def scene_keys(app, scratch):
+    window = main_window(app)
+    picture = find(window, "image", "spiral picture")
+    focus_the_window()
+    # From the close button, where the focus starts, to the φ entry, whose
+    # text Tab selects: there Ctrl+C is the entry's.
+    keys("Tab", "Tab")
+    phi = find(window, "text", "φ (degrees)")
+    wait_for(lambda: phi.getState().contains(pyatspi.STATE_FOCUSED)) or fail("Tab did not reach φ")
+    keys("ctrl+c")
+    copied = wait_for(lambda: clipboard("UTF8_STRING") or None, 5)
+    if copied != b"85":
+        fail(f"Ctrl+C in the entry copied {copied!r}")
+    keys("ctrl+shift+c")
+    image = wait_for(lambda: b"image/png" in clipboard("TARGETS") or None, 5)
+    image or fail("Ctrl+Shift+C put no picture on the clipboard")
+    width, height, rows = png_pixels(clipboard("image/png"))
+    pixel, _, _ = grab_screen()
+    x, y, w, h = extents(picture)
+    shown = [[pixel(x + i, y + j) for i in range(w)] for j in range(h)]
+    if (width, height) != (w, h) or rows != shown:
+        fail(f"the clipboard holds a {width} x {height} picture unlike the {w} x {h} one shown")
+    for key in ("Menu", "shift+F10"):
+        menu_opens_at_the_picture(app, picture, key)
+
+
 SCENE = sys.argv[1]
 
 
