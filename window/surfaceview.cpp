@@ -83,6 +83,8 @@ void SurfaceView::copyPicture()
 void SurfaceView::savePictureAs()
 {
     const SaveAnswer answer = saveDialog_(window());
-    if (!answer.fileName.isEmpty())
-        ::savePictureAs(surface(), shapes(), answer.fileName, answer.format);
+    if (answer.fileName.isEmpty())
+        return;
+    ::savePictureAs(surface(), shapes(), answer.fileName, answer.format);
+    emit pictureSaved(answer.fileName);
 }

@@ -53,6 +53,10 @@ public:
     // Puts another dialog in place of the file dialog (the tests' answer).
     void setSaveDialog(SaveDialog dialog) { saveDialog_ = std::move(dialog); }
 
+signals:
+    // "Save picture as…" has written the file of this name.
+    void pictureSaved(const QString& fileName);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

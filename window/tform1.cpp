@@ -23,6 +23,7 @@
 #include "pushbutton.h"
 #include "radiogroup.h"
 #include "renderer.h"
+#include "save_note.h"
 #include "screen_fit.h"
 #include "surfaceview.h"
 #include "svg_picture.h"
@@ -218,8 +219,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // reach Qt's code.
     connect(Button1, &QPushButton::clicked, this,
             [this] { Application::runCommand([this] { Button1Click(Button1); }); });
-    connect(Button3, &QPushButton::clicked, this,
-            [this] { Application::runCommand([this] { Button3Click(Button3); }); });
+    // A save says where the file went; the command itself stays as it is.
+    connect(Button3, &QPushButton::clicked, this, [this] {
+        Application::runCommand([this] {
+            const QString fileName = Edit5->text();
+            Button3Click(Button3);
+            showSaved(fileName);
+        });
+    });
+    connect(Image1, &SurfaceView::pictureSaved, this, &TForm1::showSaved);
     connect(RadioGroup1, &RadioGroup::itemIndexChanged, this,
             [this] { Application::runCommand([this] { RadioGroup1Click(RadioGroup1); }); });
     connect(RadioGroup2, &RadioGroup::itemIndexChanged, this,
@@ -263,6 +271,13 @@ void TForm1::Button3Click(QObject* /*Sender*/)
     if (hasLoneSurrogate(Edit5->text()))
         throw spiral::EFCreateError(entryBytes(Edit5->text()));
     spiral::savePicture(Image1->surface(), entryBytes(Edit5->text()));
+}
+
+void TForm1::showSaved(const QString& fileName)
+{
+    if (!saveNote_)
+        saveNote_ = new SaveNote(this, Edit5);
+    saveNote_->showSaved(fileName);
 }
 
 void TForm1::RadioGroup1Click(QObject* Sender)

@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class CloseButton;
 class RadioGroup;
+class SaveNote;
 class SurfaceView;
 
 class TForm1 : public QWidget {
@@ -34,6 +35,9 @@ public:
 
     // The eight texts the draw command reads, as the entries hold them now.
     spiral::SpiralTexts entryTexts() const;
+
+    // The note that a save shows for a few seconds; none before the first.
+    SaveNote* saveNote() const { return saveNote_; }
 
     // In the order they are made, which is also the order in which the
     // labels paint: a later label covers an earlier one.
@@ -78,6 +82,9 @@ protected:
 
 private:
     void fitFrame();
+    void showSaved(const QString& fileName);
+
+    SaveNote* saveNote_ = nullptr;
 
     bool clientFitted_ = false;  // the client area, on the screen before any frame is known
     bool frameFitted_ = false;

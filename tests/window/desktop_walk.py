@@ -371,6 +371,41 @@ def scene_keys(app, scratch):
         menu_opens_at_the_picture(app, picture, key)
 
 
+# A save you can see ---------------------------------------------------------
+
+def scene_save(app, scratch):
+    window = main_window(app)
+    pyatspi.Registry.registerEventListener(listen, "object:", "window:")
+    focus_the_window()
+    pump(0.5)
+    before = client_place(TITLE)
+    keys("ctrl+s")
+    saved = os.path.join(scratch, "c:\\volutra.bmp")  # the default name, as typed
+    wait_for(lambda: os.path.exists(saved), 10) or fail(f"Ctrl+S wrote no {saved!r}: {os.listdir(scratch)}")
+    size = os.path.getsize(saved)
+    if size != 750054:
+        fail(f"the file holds {size} bytes")
+    told = f"Saved {saved}, 750,054 bytes"
+
+    def note():
+        for node in walk(app):
+            if node.getRoleName() == "notification" and showing(node):
+                return node
+        return None
+    shown = wait_for(note, 5) or fail("no note came up")
+    if shown.name != told:
+        fail(f"the note says {shown.name!r}, expected {told!r}")
+    pump(0.3)
+    if not any(t.endswith("showing") and r == "notification" and n == told for t, r, n, _ in EVENTS):
+        fail(f"the note was never announced: {[e for e in EVENTS if 'Saved' in str(e)]!r}")
+    if client_place(TITLE) != before:
+        fail(f"the window moved from {before} to {client_place(TITLE)}")
+    # Gone after a few seconds, by itself.
+    started = time.time()
+    wait_for(lambda: not showing(shown) or None, 10) or fail("the note stays up")
+    print(f"the note {told!r} went after {time.time() - started + 0.3:.1f} s")
+
+
 SCENE = sys.argv[1]
 
 

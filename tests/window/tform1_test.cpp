@@ -21,6 +21,7 @@
 #include "expected_box_texts.h"
 #include "radiogroup.h"
 #include "renderer.h"
+#include "save_note.h"
 #include "surface.h"
 #include "surfaceview.h"
 #include "test_application.h"
@@ -533,6 +534,7 @@ void TForm1Test::errorIsReportedInABox()
     QCOMPARE(form->RadioGroup1->ItemIndex(), command == "RadioGroup1" ? 0 : 1);
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(form->isVisible());
+    QVERIFY(!form->saveNote());  // no save to tell of
 }
 
 void TForm1Test::saveImageWritesThePicture_data()
@@ -560,6 +562,13 @@ void TForm1Test::saveImageWritesThePicture()
     const QByteArray written = file.readAll();
     const std::vector<std::uint8_t> bmp = spiral::encodeBmp(defaultPicture());
     QCOMPARE(written, QByteArray(reinterpret_cast<const char*>(bmp.data()), qsizetype(bmp.size())));
+
+    // It says where the file went, under the file name, without a box.
+    QVERIFY(form->saveNote() && form->saveNote()->isVisible());
+    QCOMPARE(form->saveNote()->text(), QStringLiteral("Saved %1, 750,054 bytes").arg(path));
+    QCOMPARE(form->saveNote()->accessibleName(), form->saveNote()->text());
+    QVERIFY(!form->saveNote()->isModal());
+    QCOMPARE(form->saveNote()->pos(), form->Edit5->mapToGlobal(QPoint(0, form->Edit5->height() + 2)));
 }
 
 void TForm1Test::altCClosesTheWindow()
