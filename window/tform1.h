@@ -5,6 +5,7 @@
 // tests reach them by name).
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 
 #include "spiral_texts.h"
@@ -12,7 +13,9 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class CloseButton;
+class ControlScroller;
 class RadioGroup;
 class SaveNote;
 class SurfaceView;
@@ -35,6 +38,9 @@ public:
 
     // The eight texts the draw command reads, as the entries hold them now.
     spiral::SpiralTexts entryTexts() const;
+
+    // Scrolls the controls where the window is too small for them.
+    ControlScroller* scroller() const { return scroller_; }
 
     // The note that a save shows for a few seconds; none before the first.
     SaveNote* saveNote() const { return saveNote_; }
@@ -84,8 +90,12 @@ private:
     void fitFrame();
     void showSaved(const QString& fileName);
 
+    ControlScroller* scroller_;
     SaveNote* saveNote_ = nullptr;
 
     bool clientFitted_ = false;  // the client area, on the screen before any frame is known
     bool frameFitted_ = false;
+    bool frameCorrected_ = false;
+    QRect fittedFrame_;  // where the frame goes, once it is known
+    QTimer* framePoll_ = nullptr;
 };

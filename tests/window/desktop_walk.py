@@ -135,8 +135,15 @@ def main_window(app):
 
 
 def focus_the_window():
-    subprocess.run(["xdotool", "search", "--sync", "--name", f"^{TITLE}$", "windowactivate", "--sync"],
-                   check=True, capture_output=True)
+    """Once the window manager has framed the window, gives it the focus."""
+    wait_for(lambda: b"=" in subprocess.run(["xprop", "-name", TITLE, "_NET_FRAME_EXTENTS"],
+                                             capture_output=True).stdout, 10) or fail("never framed")
+    for _ in range(20):
+        if subprocess.run(["xdotool", "search", "--name", f"^{TITLE}$", "windowactivate", "--sync"],
+                          capture_output=True, timeout=10).returncode == 0:
+            return
+        pump(0.2)
+    fail("the window never took the focus")
 
 
 # The error box: read as a screen reader reads it ---------------------------
@@ -404,6 +411,96 @@ def scene_save(app, scratch):
     started = time.time()
     wait_for(lambda: not showing(shown) or None, 10) or fail("the note stays up")
     print(f"the note {told!r} went after {time.time() - started + 0.3:.1f} s")
+
+
+# Short screens: every control within reach --------------------------------
+
+# The tab stops, in order, from the close button, where the focus starts.
+TAB_STOPS = [("push button", "閉じる(C)"), ("push button", "draw spiral"), ("text", "φ (degrees)"),
+             ("text", "file name"), ("push button", "save image"), ("text", "canvas width"),
+             ("text", "canvas height"), ("text", "a numerator"), ("text", "a denominator"),
+             ("text", "dot size"), ("text", "dot density"), ("radio button", "Archimedes's"),
+             ("radio button", "cut"), ("text", "default theta")]
+VERTICAL_BAR = "scroll the window up and down"
+
+
+def focused(window):
+    for node in walk(window):
+        if node.getState().contains(pyatspi.STATE_FOCUSED):
+            return node
+    return None
+
+
+def in_view(window, node):
+    """Whole on the screen, inside the client area and clear of its scroll bars."""
+    place = extents(node)
+    if not inside(place, client_place(TITLE)) or not inside(place, screen_size()):
+        return False
+    for bar in walk(window):
+        if bar.getRoleName() == "scroll bar" and showing(bar):
+            x, y, w, h = extents(bar)
+            px, py, pw, ph = place
+            if px < x + w and x < px + pw and py < y + h and y < py + ph:
+                return False
+    return True
+
+
+def frame_place(title):
+    """The window's frame on the screen, from the window manager's _NET_FRAME_EXTENTS."""
+    out = subprocess.run(["xprop", "-name", title, "_NET_FRAME_EXTENTS"], capture_output=True,
+                         text=True).stdout
+    if "=" not in out:
+        return None
+    left, right, top, bottom = (int(v) for v in out.split("=")[1].split(","))
+    x, y, w, h = client_place(title)
+    return (x - left, y - top, w + left + right, h + top + bottom)
+
+
+def scene_short_screen(app, scratch):
+    window = main_window(app)
+    focus_the_window()
+    # Framed, with the frame's title bar and edges on the screen.
+    wait_for(lambda: frame_place(TITLE) and inside(frame_place(TITLE), screen_size()), 5) or \
+        fail(f"the frame {frame_place(TITLE)} is not on the screen {screen_size()}")
+    bars = [n for n in walk(window) if n.name == VERTICAL_BAR and showing(n)]
+    if not bars:
+        fail("no scroll bar on a screen too short for the window")
+    for k, (role, name) in enumerate(TAB_STOPS + TAB_STOPS[:1]):
+        if k:
+            keys("Tab")
+
+        def reached():
+            node = focused(window)
+            return node if node and (node.getRoleName(), node.name) == (role, name) else None
+        node = wait_for(reached, 5) or fail(f"Tab {k} reached {focused(window) and focused(window).name!r}, not {name!r}")
+        wait_for(lambda: in_view(window, node), 3) or \
+            fail(f"{name!r} has the focus at {extents(node)}, out of view in {client_place(TITLE)}")
+    # The wheel scrolls the picture's lower rows into view.
+    picture = find(window, "image", "spiral picture")
+    x, y, w, h = client_place(TITLE)
+    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2)], check=True)
+    subprocess.run(["xdotool", "click", "--repeat", "5", "4"], check=True)  # up, to the top
+    wait_for(lambda: in_view(window, find(window, "text", "dot size")), 3) or fail("the wheel did not scroll up")
+    subprocess.run(["xdotool", "click", "--repeat", "10", "5"], check=True)  # down, to the end
+    px, py, pw, ph = extents(picture)
+    wait_for(lambda: extents(picture)[1] + extents(picture)[3] <= y + h, 3) or \
+        fail(f"the wheel left the picture's bottom at {extents(picture)}, the window ends at {y + h}")
+
+
+def scene_large_screen(app, scratch):
+    """Where the screen holds the window, nothing scrolls: the controls at their places."""
+    window = main_window(app)
+    focus_the_window()
+    pump(0.5)
+    if any(n.name == VERTICAL_BAR and showing(n) for n in walk(window)):
+        fail("a scroll bar on a screen that holds the window")
+    x, y, _, _ = client_place(TITLE)
+    for role, name, place in (("push button", "閉じる(C)", (20, 620, 75, 53)),
+                              ("image", "spiral picture", (120, 168, 500, 500)),
+                              ("text", "default theta", (300, 92, 53, 20))):
+        cx, cy, cw, ch = extents(find(window, role, name))
+        if (cx - x, cy - y, cw, ch) != place:
+            fail(f"{name!r} is at {(cx - x, cy - y, cw, ch)}, not at {place}")
 
 
 SCENE = sys.argv[1]
