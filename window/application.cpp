@@ -63,12 +63,22 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // desktop entry's StartupWMClass, whatever the program file is called.
     setApplicationName(QStringLiteral("volutra"));
     setDesktopFileName(QStringLiteral("volutra"));
-    setWindowIcon(programIcon());
     closeWhenExposed_ = arguments().contains(QStringLiteral("--close-when-exposed"));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    // The icon comes once the first window is on the screen: looking it up
+    // in the icon theme and handing every size of it to the window system
+    // took a sixth of the time to the first frame, and nobody sees an icon
+    // before the window.
+    if (!iconSet_ && event->type() == QEvent::Expose) {
+        if (auto* window = qobject_cast<QWindow*>(receiver); window && window->isExposed()) {
+            iconSet_ = true;
+            QMetaObject::invokeMethod(this, [this] { setWindowIcon(programIcon()); }, Qt::QueuedConnection);
+        }
+    }
+
     if (closeWhenExposed_ && event->type() == QEvent::Expose) {
         if (auto* window = qobject_cast<QWindow*>(receiver); window && window->isExposed()) {
             closeWhenExposed_ = false;
