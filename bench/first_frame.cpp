@@ -10,6 +10,8 @@
 // (an older one, say) in place of this tree's.
 #include <QRect>
 #include <algorithm>
+#include <dirent.h>
+#include <fstream>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -57,9 +59,35 @@ bool shows(const Screen& screen, const std::vector<std::uint32_t>& picture)
     return true;
 }
 
-// Milliseconds from the start of `program` to its picture on the screen;
-// the program is then ended, and the screen left without it.
-double timeToPicture(const Screen& screen, const std::vector<std::uint32_t>& picture, const char* program)
+// Processor time the process has used so far, all its threads, in
+// milliseconds (the scheduler's own account, in nanoseconds): unlike the
+// wall time, it hardly moves with the load of a shared machine.
+double processorMs(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    double ns = 0;
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+            double onCpu = 0;
+            if (stat >> onCpu)
+                ns += onCpu;
+        }
+        closedir(dir);
+    }
+    return ns / 1e6;
+}
+
+struct Start {
+    double wallMs;       // from the process's start to its picture on the screen
+    double processorMs;  // its processor time by then
+};
+
+// A start of `program`, to its picture on the screen; the program is then
+// ended, and the screen left without it.
+Start timeToPicture(const Screen& screen, const std::vector<std::uint32_t>& picture, const char* program)
 {
     char* argv[] = {const_cast<char*>(program), nullptr};
     const Clock::time_point start = Clock::now();
@@ -74,13 +102,13 @@ double timeToPicture(const Screen& screen, const std::vector<std::uint32_t>& pic
             std::exit(1);
         }
     }
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const Start taken{std::chrono::duration<double, std::milli>(Clock::now() - start).count(), processorMs(pid)};
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     while (shows(screen, picture))  // its window is gone from the screen
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return ms;
+    return taken;
 }
 
 double median(std::vector<double> v)
@@ -116,20 +144,24 @@ int main(int argc, char* argv[])
     // page cache.
     timeToPicture(screen, picture, volutra);
     timeToPicture(screen, picture, REFERENCE);
-    std::vector<double> window, reference;
+    std::vector<double> window, reference, windowCpu, referenceCpu;
     for (int i = 0; i < runs; ++i) {
-        window.push_back(timeToPicture(screen, picture, volutra));
-        reference.push_back(timeToPicture(screen, picture, REFERENCE));
+        const Start w = timeToPicture(screen, picture, volutra);
+        const Start r = timeToPicture(screen, picture, REFERENCE);
+        window.push_back(w.wallMs);
+        windowCpu.push_back(w.processorMs);
+        reference.push_back(r.wallMs);
+        referenceCpu.push_back(r.processorMs);
     }
-    const double w = median(window);
-    const double r = median(reference);
-    std::printf("start to first frame, median of %d alternating runs\n", runs);
-    std::printf("  %s\n", volutra);
-    std::printf("  volutra                 %7.1f ms  (%.1f to %.1f)\n", w,
-                *std::min_element(window.begin(), window.end()), *std::max_element(window.begin(), window.end()));
-    std::printf("  minimal Qt Widgets      %7.1f ms  (%.1f to %.1f)\n", r,
-                *std::min_element(reference.begin(), reference.end()),
-                *std::max_element(reference.begin(), reference.end()));
-    std::printf("  ratio                   %7.2f\n", w / r);
+    auto row = [](const char* name, const std::vector<double>& wall, const std::vector<double>& cpu) {
+        std::printf("  %-20s %7.1f ms  (%.1f to %.1f)   processor %6.1f ms\n", name, median(wall),
+                    *std::min_element(wall.begin(), wall.end()), *std::max_element(wall.begin(), wall.end()),
+                    median(cpu));
+    };
+    std::printf("start to first frame, median of %d alternating runs: %s\n", runs, volutra);
+    row("volutra", window, windowCpu);
+    row("minimal Qt Widgets", reference, referenceCpu);
+    std::printf("  ratio %.2f (processor time %.2f)\n", median(window) / median(reference),
+                median(windowCpu) / median(referenceCpu));
     xcb_disconnect(screen.connection);
 }
