@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "errors.h"
+#include "extended_functions.h"
 
 namespace spiral {
 
@@ -62,10 +63,10 @@ double toDouble(extended x)
     return static_cast<double>(x);
 }
 
-extended expChecked(extended x) { return checked(std::exp(x)); }
-extended sinChecked(extended x) { return checked(std::sin(x)); }
-extended cosChecked(extended x) { return checked(std::cos(x)); }
-extended tanChecked(extended x) { return checked(std::tan(x)); }
+extended expChecked(extended x) { return checked(expRounded(x)); }
+extended sinChecked(extended x) { return checked(sinRounded(x)); }
+extended cosChecked(extended x) { return checked(cosRounded(x)); }
+extended tanChecked(extended x) { return checked(tanRounded(x)); }
 
 std::int64_t roundChecked(extended x)
 {
