@@ -205,6 +205,8 @@ std::optional<Drawing> drawingOfLine(std::string_view line)
 {
     Drawing d;
     std::array<bool, std::size(kTextFields) + 2> seen{};
+    if (line.ends_with(' '))
+        return std::nullopt;  // an empty last field
     while (!line.empty()) {
         const std::size_t blank = line.find(' ');
         const std::string_view field = line.substr(0, blank);

@@ -221,7 +221,8 @@ void CommandKeysTest::pictureMenuShowsItsKeys()
     QStringList shown;
     for (QAction* item : form.Image1->contextMenu()->actions())
         shown << item->text() + QLatin1Char('\t') + item->shortcut().toString();
-    QCOMPARE(shown, (QStringList{QStringLiteral("Copy picture\tCtrl+C"), QStringLiteral("Save picture as…\tCtrl+Shift+S")}));
+    QCOMPARE(shown, (QStringList{QStringLiteral("Copy picture\tCtrl+C"), QStringLiteral("Save picture as…\tCtrl+Shift+S"),
+                                 QStringLiteral("Open drawings from picture…\tCtrl+O")}));
 }
 
 int main(int argc, char* argv[])
