@@ -108,9 +108,12 @@ FoundDrawings drawingsOfPng(std::string_view bytes)
         if (bytes.size() - at < kChunkFrame)
             return FoundDrawings::damaged("it ends before its last chunk (IEND)");
         const std::uint32_t length = big32(bytes, at);
-        if (length > kMaxLength || bytes.size() - at - kChunkFrame < length)
-            return FoundDrawings::damaged("a chunk is longer than the rest of the file");
-        const std::string_view type = bytes.substr(at + 4, 4), data = bytes.substr(at + 8, length);
+        const std::string_view type = bytes.substr(at + 4, 4);
+        if (length > kMaxLength)
+            return FoundDrawings::damaged("the length of a chunk (" + std::string(type) + ") is out of bounds");
+        if (bytes.size() - at - kChunkFrame < length)
+            return FoundDrawings::damaged("it ends inside a chunk (" + std::string(type) + ")");
+        const std::string_view data = bytes.substr(at + 8, length);
         const uLong crc = ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data() + at + 4), length + 4);
         if (crc != big32(bytes, at + 8 + length))
             return FoundDrawings::damaged("the checksum of a chunk (" + std::string(type) + ") is wrong");

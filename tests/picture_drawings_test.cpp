@@ -112,8 +112,9 @@ TEST(PictureDrawings, DamagedFilesSayWhatIsWrong)
     const std::string good = png(someDrawings());
     std::string badCrc = good;
     badCrc[good.find("Volutra drawing") + 20] ^= 1;
-    std::string longChunk = good;
+    std::string longChunk = good, hugeChunk = good;
     longChunk[8 + 12 + 13] = 0x7F;  // the length of the chunk after IHDR
+    hugeChunk[8 + 12 + 13] = '\x80';
     struct Row {
         const char* what;
         FoundDrawings found;
@@ -124,9 +125,11 @@ TEST(PictureDrawings, DamagedFilesSayWhatIsWrong)
     svgBadField.replace(svgGood.find("mode=\"cut\""), 10, "mode=\"sharp\"");
     const Row rows[] = {
         {"PNG cut short", drawingsOfPng(good.substr(0, good.size() - 5)), "is damaged: it ends before its last chunk (IEND)."},
+        {"PNG cut in its pixels", drawingsOfPng(good.substr(0, good.size() - 100)), "is damaged: it ends inside a chunk (IDAT)."},
         {"PNG cut after a text", drawingsOfPng(good.substr(0, good.find("IDAT") - 4)), "is damaged: it ends before its last chunk (IEND)."},
         {"PNG bit flipped", drawingsOfPng(badCrc), "is damaged: the checksum of a chunk (tEXt) is wrong."},
-        {"PNG chunk too long", drawingsOfPng(longChunk), "is damaged: a chunk is longer than the rest of the file."},
+        {"PNG chunk too long", drawingsOfPng(longChunk), "is damaged: it ends inside a chunk (tEXt)."},
+        {"PNG chunk of 2^31 bytes and more", drawingsOfPng(hugeChunk), "is damaged: the length of a chunk (tEXt) is out of bounds."},
         {"PNG text chunk without keyword end", drawingsOfPng(withChunks(png({}), chunk("tEXt", "Volutra drawing"))),
          "is damaged: a text chunk (tEXt) is not whole."},
         {"PNG drawing not one of ours", drawingsOfPng(withChunks(png({}), chunk("tEXt", "Volutra drawing\0spiral=x"s))),
