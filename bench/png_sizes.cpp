@@ -1,7 +1,9 @@
 // Prints the size of the 1-bit PNG of three drawings (the default, a dense
 // one, a nearly black one) under every row filter and zlib setting the
-// encoder could use, the size it writes, and optipng -o7's size for the
-// same pixels when optipng is installed:
+// encoder could use, at level 9 and then with filter None at every level
+// with the time each takes (processor time, the median of 31 encodings),
+// the size it writes, and optipng -o7's size for the same pixels when
+// optipng is installed (Debian's optipng):
 //   build/default/bench/png_sizes
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +11,8 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <ctime>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
@@ -34,10 +38,25 @@ long optipngSize(const std::vector<std::uint8_t>& bytes)
 {
     const std::string name = "/tmp/volutra_png_sizes.png";
     save(name, bytes);
-    if (std::system(("optipng -quiet -o7 -strip all " + name + " 2>/dev/null").c_str()) != 0)
+    if (std::system(("optipng -quiet -o7 " + name + " 2>/dev/null").c_str()) != 0)
         return -1;
     struct stat st {};
     return ::stat(name.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+template <class F>
+double medianMicroseconds(F f)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 31; ++i) {
+        timespec a{}, b{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+        f();
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+        times.push_back((b.tv_sec - a.tv_sec) * 1e6 + (b.tv_nsec - a.tv_nsec) / 1e3);
+    }
+    std::nth_element(times.begin(), times.begin() + 15, times.end());
+    return times[15];
 }
 
 }  // namespace
@@ -76,6 +95,18 @@ int main()
                 }
             std::printf("\n");
         }
+        // Filter None at each level: size and processor time of a whole
+        // encoding, the median of 31.
+        std::printf("  filter 0, level: size and time (µs) for strategy 0 memLevel 9 | strategy 1 memLevel 8 | "
+                    "strategy 3 (RLE)\n");
+        for (int level = 1; level <= 9; ++level) {
+            std::printf("  %d", level);
+            for (const auto& [strategy, memLevel] : {std::pair{0, 9}, std::pair{1, 8}, std::pair{3, 8}})
+                std::printf("   %6ld %7.0f", static_cast<long>(spiral::encodePngPacked(s, {0, level, memLevel, strategy}).size()),
+                            medianMicroseconds([&] { spiral::encodePngPacked(s, {0, level, memLevel, strategy}); }));
+            std::printf("\n");
+        }
+        std::printf("  as written: %.0f µs\n", medianMicroseconds([&] { spiral::encodePng(s); }));
         const long written = static_cast<long>(spiral::encodePng(s).size());
         const long optipng = optipngSize(spiral::encodePng(s));
         std::printf("  best of all: %ld; written: %ld; optipng -o7: %ld (%+.1f %%)\n", bestSize, written, optipng,

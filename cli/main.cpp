@@ -59,7 +59,8 @@ std::optional<int> parse(int argc, char** argv, Request& request)
 {
     CLI::App app{"Draws a spiral of round dots into a 500 x 500 picture and saves it as a BMP,\n"
                  "PNG or SVG file. Every number is read as the window reads its entries: a\n"
-                 "32-bit integer, decimal or hexadecimal ($FF, 0xFF, xFF).",
+                 "32-bit integer, decimal or hexadecimal ($FF, 0xFF, xFF). A PNG or SVG keeps\n"
+                 "the drawings that made it (their texts exactly as typed), for --from.",
                  "volutra-render"};
     app.get_formatter()->column_width(kDescriptionColumn);
 
@@ -93,8 +94,8 @@ std::optional<int> parse(int argc, char** argv, Request& request)
 
     std::string fromName;
     const CLI::Option* fromOption =
-        app.add_option("--from", fromName, wrapped("draw again the drawings that a PNG or SVG picture of Volutra "
-                                                   "holds, in order; the options given beside it change the last "
+        app.add_option("--from", fromName, wrapped("draw again, in order, the drawings a PNG or SVG picture of "
+                                                   "Volutra holds; the options given beside it change the last "
                                                    "drawing"))
             ->type_name("PICTURE");
 
@@ -103,9 +104,10 @@ std::optional<int> parse(int argc, char** argv, Request& request)
     for (const spiral::PictureFormatName& f : spiral::pictureFormats())
         formatNames.emplace_back(f.name);
     const CLI::Option* formatOption =
-        app.add_option("--format", formatName, wrapped("bmp: 24-bit Windows BMP, as the window saves; png: the same "
-                                                       "pixels as PNG; svg: the same picture as vectors (SVG "
-                                                       "1.1), at any size; without it, the format a FILE's "
+        app.add_option("--format", formatName, wrapped("bmp: 24-bit Windows BMP, as the window saves, pixels alone; "
+                                                       "png: the same pixels as PNG (1 bit a pixel), with the "
+                                                       "drawings; svg: the same picture as vectors (SVG 1.1), "
+                                                       "at any size, with the drawings; without it, the format a FILE's "
                                                        "extension names (.png, .svg, in any case), else BMP"))
             ->check(CLI::IsMember(formatNames).description(""))
             ->type_name(choices(formatNames));

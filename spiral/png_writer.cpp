@@ -18,17 +18,16 @@ constexpr std::size_t kGreyRowSize = (Surface::kWidth + 7) / 8;
 constexpr std::size_t kRgbRowSize = Surface::kWidth * 3;
 constexpr int kAdaptive = 5;  // PngPacking::filter: each row's own
 
-// Tried in turn on the 1-bit rows; the smaller result is written. Filter
-// None wins on every spiral measured (a filter turns one run of black
-// into two edges that deflate matches less often), at level 9; the
-// default strategy with memLevel 9 wins on sparse and nearly black
-// pictures, Z_FILTERED with memLevel 8 on dense ones, by 0.1 to 0.5 %.
-// Either alone stays within 0.5 % of optipng -o7 (bench/png_sizes prints
-// every filter and setting).
-constexpr PngPacking kPackings[] = {
-    {0, 9, 9, Z_DEFAULT_STRATEGY},
-    {0, 9, 8, Z_FILTERED},
-};
+// How the 1-bit rows are deflated. Filter None wins on every spiral
+// measured: a filter turns one run of black into two edges, which deflate
+// matches less often. zlib's level 9 comes within 0.5 % of optipng -o7
+// but spends 20 ms on the default drawing, nearly all of it following
+// the long hash chains of the white runs. A search cut to 384 links in a
+// 16 KB window (260 rows: the matches that count are a few rows back),
+// with the lazy search kept whole, stays within 4.2 % of optipng on the
+// default, a dense and a nearly black drawing in about 2 ms (bench/png_sizes
+// prints the sizes and times of every filter, level and setting).
+constexpr PngPacking kPacking = {0, 9, 8, Z_FILTERED, 4, 258, 258, 384, 14};
 // Pictures not of black and white alone: size matters less than speed.
 constexpr PngPacking kRgbPacking = {kAdaptive, 3, 8, Z_DEFAULT_STRATEGY};
 
@@ -91,16 +90,23 @@ void appendText(std::vector<std::uint8_t>& out, const PngText& t)
 }
 
 // The rows, each without its filter byte: 1 bit a pixel, white 1, the
-// last byte's spare bits 0.
+// last byte's spare bits 0. Eight pixels at a time, without a branch: this
+// runs over all 250,000 pixels for every PNG.
 std::vector<std::uint8_t> greyRows(const Surface& surface)
 {
     std::vector<std::uint8_t> rows(kGreyRowSize * Surface::kHeight, 0);
     for (int y = 0; y < Surface::kHeight; ++y) {
         const Color* in = surface.row(y);
         std::uint8_t* out = rows.data() + kGreyRowSize * static_cast<std::size_t>(y);
-        for (int x = 0; x < Surface::kWidth; ++x)
-            if (in[x] == kWhite)
-                out[x >> 3] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
+        int x = 0;
+        for (; x + 8 <= Surface::kWidth; x += 8) {
+            unsigned bits = 0;
+            for (int i = 0; i < 8; ++i)
+                bits = bits << 1 | static_cast<unsigned>(in[x + i] == kWhite);
+            out[x >> 3] = static_cast<std::uint8_t>(bits);
+        }
+        for (; x < Surface::kWidth; ++x)
+            out[x >> 3] |= static_cast<std::uint8_t>(static_cast<unsigned>(in[x] == kWhite) << (7 - (x & 7)));
     }
     return rows;
 }
@@ -153,6 +159,14 @@ std::vector<std::uint8_t> filtered(const std::vector<std::uint8_t>& rows, std::s
 {
     std::vector<std::uint8_t> out;
     out.reserve((rowSize + 1) * Surface::kHeight);
+    if (filter == 0) {  // the rows as they are
+        for (std::size_t y = 0; y < Surface::kHeight; ++y) {
+            out.push_back(0);
+            out.insert(out.end(), rows.begin() + static_cast<std::ptrdiff_t>(y * rowSize),
+                       rows.begin() + static_cast<std::ptrdiff_t>((y + 1) * rowSize));
+        }
+        return out;
+    }
     const std::vector<std::uint8_t> zeros(rowSize, 0);
     std::vector<std::uint8_t> best(rowSize), trial(rowSize);
     for (std::size_t y = 0; y < Surface::kHeight; ++y) {
@@ -182,9 +196,11 @@ struct DeflateGuard {
 std::vector<std::uint8_t> deflated(const std::vector<std::uint8_t>& data, const PngPacking& p)
 {
     z_stream stream{};
-    if (::deflateInit2(&stream, p.level, Z_DEFLATED, MAX_WBITS, p.memLevel, p.strategy) != Z_OK)
+    if (::deflateInit2(&stream, p.level, Z_DEFLATED, p.windowBits, p.memLevel, p.strategy) != Z_OK)
         throw EWriteError();
     DeflateGuard guard{stream};
+    if (p.maxChain > 0 && ::deflateTune(&stream, p.goodLength, p.maxLazy, p.niceLength, p.maxChain) != Z_OK)
+        throw EWriteError();
     std::vector<std::uint8_t> out(::deflateBound(&stream, static_cast<uLong>(data.size())));
     stream.next_in = const_cast<Bytef*>(data.data());
     stream.avail_in = static_cast<uInt>(data.size());
@@ -231,14 +247,7 @@ std::vector<std::uint8_t> encodePng(const Surface& surface, std::span<const PngT
         const std::vector<std::uint8_t> rows = rgbRows(surface);
         return file(8, kRgb, texts, deflated(filtered(rows, kRgbRowSize, 3, kRgbPacking.filter), kRgbPacking));
     }
-    const std::vector<std::uint8_t> rows = greyRows(surface);
-    std::vector<std::uint8_t> best;
-    for (const PngPacking& p : kPackings) {
-        std::vector<std::uint8_t> idat = deflated(filtered(rows, kGreyRowSize, 1, p.filter), p);
-        if (best.empty() || idat.size() < best.size())
-            best.swap(idat);
-    }
-    return file(1, kGreyscale, texts, best);
+    return encodePngPacked(surface, kPacking, texts);
 }
 
 }  // namespace spiral

@@ -37,13 +37,16 @@ bool blackAndWhite(const Surface& surface);
 
 // The settings the 1-bit rows are deflated with: the row filter (PNG's
 // 0 to 4 for every row; 5 picks each row's filter by the smallest sum of
-// its bytes as signed values, libpng's rule) and zlib's level, memLevel
-// and strategy.
+// its bytes as signed values, libpng's rule), zlib's level, memLevel and
+// strategy, and where maxChain is not 0, the search's own limits in
+// place of the level's (deflateTune).
 struct PngPacking {
     int filter;
     int level;
     int memLevel;
     int strategy;
+    int goodLength = 0, maxLazy = 0, niceLength = 0, maxChain = 0;
+    int windowBits = 15;
 };
 
 // The 1-bit file deflated with one packing alone, for measuring them.
