@@ -3,10 +3,10 @@
 // same surface.
 //
 // A picture of black and white alone (every drawing's) is a 1-bit
-// greyscale image: 63 bytes a row, about a twelfth of 8-bit RGB before
-// compression. Deflate then gets the best of a few settings tried on the
-// rows (kPackings in png_writer.cpp, chosen by bench/png_sizes against
-// optipng -o7). Any other picture is 8-bit RGB, compressed for speed.
+// greyscale image: 63 bytes a row, a twenty-fourth of 8-bit RGB before
+// compression, deflated with the settings of kPacking in png_writer.cpp
+// (within 4.2 % of optipng -o7 on the drawings bench/png_sizes measures).
+// Any other picture is 8-bit RGB, compressed for speed.
 //
 // The chunks are written here, zlib deflates the rows and sums the CRCs.
 #pragma once
