@@ -58,18 +58,30 @@ int hexValue(char c)
     return -1;
 }
 
+// The length of the UTF-8 sequence a byte starts (0 for one that starts
+// none: a continuation byte, or a lead of an overlong or too large form).
+std::size_t sequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
 // The code point of the well-formed UTF-8 sequence at `at` and its length,
 // or length 0.
 std::pair<char32_t, std::size_t> decodeUtf8(std::string_view b, std::size_t at)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                          : lead >= 0xF0 && lead <= 0xF4                            ? 4
-                                                                                                    : 0;
+    const std::size_t length = sequenceLength(byte(at));
     if (length == 0 || at + length > b.size())
         return {0, 0};
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    char32_t c = length == 1 ? byte(at) : byte(at) & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) {
         if ((byte(at + i) & 0xC0) != 0x80)
             return {0, 0};
