@@ -27,7 +27,7 @@ SurfaceView::SurfaceView(QWidget* parent)
                                    [this] { Application::runCommand([this] { openDrawings(); }); });
     // The view holds the items too, so that their keys (command_keys.h)
     // work while the menu is closed.
-    addActions({copyAction_, saveAsAction_});
+    addActions({copyAction_, saveAsAction_, openAction_});
 }
 
 SurfaceView::~SurfaceView() = default;
