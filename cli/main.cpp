@@ -7,11 +7,11 @@
 
 #include "arguments.h"
 #include "dot_list.h"
+#include "drawing_history.h"
 #include "errors.h"
 #include "help_text.h"
 #include "messages.h"
 #include "output.h"
-#include "drawing_history.h"
 #include "picture_drawings.h"
 #include "picture_encoding.h"
 #include "picture_format.h"
@@ -72,18 +72,20 @@ std::optional<int> parse(int argc, char** argv, Request& request)
 
     const std::vector<std::string> spirals{"bernoulli", "archimedes"};
     std::string spiralName = "archimedes";
-    const CLI::Option* spiralOption = app.add_option("--spiral", spiralName, wrapped("bernoulli: r = a exp(kθ), k = 1 / tan φ; archimedes: r = aθ"))
-        ->check(CLI::IsMember(spirals).description(""))
-        ->type_name(choices(spirals))
-        ->capture_default_str();
+    const CLI::Option* spiralOption =
+        app.add_option("--spiral", spiralName, wrapped("bernoulli: r = a exp(kθ), k = 1 / tan φ; archimedes: r = aθ"))
+            ->check(CLI::IsMember(spirals).description(""))
+            ->type_name(choices(spirals))
+            ->capture_default_str();
 
     const std::vector<std::string> modes{"full", "cut"};
     std::string modeName = "cut";
-    const CLI::Option* modeOption = app.add_option("--mode", modeName, wrapped("full: draw until the radius passes the half diagonal of the area; "
-                                               "cut: until it reaches the smaller half side"))
-        ->check(CLI::IsMember(modes).description(""))
-        ->type_name(choices(modes))
-        ->capture_default_str();
+    const CLI::Option* modeOption =
+        app.add_option("--mode", modeName, wrapped("full: draw until the radius passes the half diagonal of the "
+                                                   "area; cut: until it reaches the smaller half side"))
+            ->check(CLI::IsMember(modes).description(""))
+            ->type_name(choices(modes))
+            ->capture_default_str();
 
     std::string dotsName;
     const CLI::Option* dotsOption =
@@ -104,11 +106,11 @@ std::optional<int> parse(int argc, char** argv, Request& request)
     for (const spiral::PictureFormatName& f : spiral::pictureFormats())
         formatNames.emplace_back(f.name);
     const CLI::Option* formatOption =
-        app.add_option("--format", formatName, wrapped("bmp: 24-bit Windows BMP, as the window saves, pixels alone; "
-                                                       "png: the same pixels as PNG (1 bit a pixel), with the "
-                                                       "drawings; svg: the same picture as vectors (SVG 1.1), "
-                                                       "at any size, with the drawings; without it, the format a FILE's "
-                                                       "extension names (.png, .svg, in any case), else BMP"))
+        app.add_option("--format", formatName, wrapped("bmp: 24-bit Windows BMP, as the window saves, pixels "
+                                                       "alone; png: the same pixels as PNG (1 bit a pixel), with "
+                                                       "the drawings; svg: the same picture as vectors (SVG 1.1), "
+                                                       "at any size, with the drawings; without it, the format a "
+                                                       "FILE's extension names (.png, .svg, in any case), else BMP"))
             ->check(CLI::IsMember(formatNames).description(""))
             ->type_name(choices(formatNames));
 

@@ -14,9 +14,8 @@ struct Field {
 
 // In the order the draw command converts the texts.
 constexpr Field kTextFields[] = {
-    {"dot-size", &SpiralTexts::dotSize}, {"density", &SpiralTexts::density},
-    {"theta", &SpiralTexts::theta},      {"width", &SpiralTexts::width},
-    {"height", &SpiralTexts::height},    {"phi", &SpiralTexts::phi},
+    {"dot-size", &SpiralTexts::dotSize},   {"density", &SpiralTexts::density},    {"theta", &SpiralTexts::theta},
+    {"width", &SpiralTexts::width},        {"height", &SpiralTexts::height},      {"phi", &SpiralTexts::phi},
     {"scale-num", &SpiralTexts::scaleNum}, {"scale-den", &SpiralTexts::scaleDen},
 };
 
@@ -26,7 +25,7 @@ constexpr const char* kModes[] = {"full", "cut"};                // by draw mode
 const char* choiceName(std::span<const char* const> names, int index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < names.size() ? names[static_cast<std::size_t>(index)]
-                                                                         : nullptr;
+                                                                        : nullptr;
 }
 
 std::optional<int> choiceIndex(std::span<const char* const> names, std::string_view name)
@@ -229,7 +228,8 @@ std::optional<Drawing> drawingOfLine(std::string_view line)
         const std::string_view name = field.substr(0, equals), value = field.substr(equals + 1);
         std::size_t which = seen.size();
         if (name == "spiral" || name == "mode") {
-            const std::optional<int> index = choiceIndex(name == "spiral" ? std::span(kSpirals) : std::span(kModes), value);
+            const std::optional<int> index =
+                choiceIndex(name == "spiral" ? std::span(kSpirals) : std::span(kModes), value);
             if (!index)
                 return std::nullopt;
             (name == "spiral" ? d.spiralType : d.drawMode) = *index;

@@ -62,7 +62,8 @@ std::optional<std::string> fieldsOfElement(std::string_view doc, std::size_t& at
             return std::nullopt;
         const std::string_view name = doc.substr(at, equals - at);
         const std::size_t close = doc.find(doc[equals + 1], equals + 2);
-        if (close == std::string_view::npos || name.empty() || name.find_first_of(" \n\t\r<>/") != std::string_view::npos)
+        if (close == std::string_view::npos || name.empty() ||
+            name.find_first_of(" \n\t\r<>/") != std::string_view::npos)
             return std::nullopt;
         const std::optional<std::string> value = xmlUnescaped(doc.substr(equals + 2, close - equals - 2));
         if (!value)
@@ -72,7 +73,9 @@ std::optional<std::string> fieldsOfElement(std::string_view doc, std::size_t& at
                 return std::nullopt;
             namespaced = true;
         } else {
-            line += (line.empty() ? "" : " ") + std::string(name) + "=" + *value;
+            if (!line.empty())
+                line += ' ';
+            line.append(name).append("=").append(*value);
         }
         at = close + 1;
     }
@@ -116,7 +119,8 @@ std::string svgMetadata(const std::vector<Drawing>& drawings)
             const std::size_t next = std::min(line.find(' ', at), line.size());
             const std::string_view field = std::string_view(line).substr(at, next - at);
             const std::size_t equals = field.find('=');
-            out += " " + std::string(field.substr(0, equals)) + "=\"" + xmlEscaped(field.substr(equals + 1)) + "\"";
+            out.append(" ").append(field.substr(0, equals)).append("=\"");
+            out.append(xmlEscaped(field.substr(equals + 1))).append("\"");
             at = next + 1;
         }
         out += "/>\n";

@@ -124,19 +124,25 @@ TEST(PictureDrawings, DamagedFilesSayWhatIsWrong)
     std::string svgBadField = svgGood;
     svgBadField.replace(svgGood.find("mode=\"cut\""), 10, "mode=\"sharp\"");
     const Row rows[] = {
-        {"PNG cut short", drawingsOfPng(good.substr(0, good.size() - 5)), "is damaged: it ends before its last chunk (IEND)."},
-        {"PNG cut in its pixels", drawingsOfPng(good.substr(0, good.size() - 100)), "is damaged: it ends inside a chunk (IDAT)."},
-        {"PNG cut after a text", drawingsOfPng(good.substr(0, good.find("IDAT") - 4)), "is damaged: it ends before its last chunk (IEND)."},
+        {"PNG cut short", drawingsOfPng(good.substr(0, good.size() - 5)),
+         "is damaged: it ends before its last chunk (IEND)."},
+        {"PNG cut in its pixels", drawingsOfPng(good.substr(0, good.size() - 100)),
+         "is damaged: it ends inside a chunk (IDAT)."},
+        {"PNG cut after a text", drawingsOfPng(good.substr(0, good.find("IDAT") - 4)),
+         "is damaged: it ends before its last chunk (IEND)."},
         {"PNG bit flipped", drawingsOfPng(badCrc), "is damaged: the checksum of a chunk (tEXt) is wrong."},
         {"PNG chunk too long", drawingsOfPng(longChunk), "is damaged: it ends inside a chunk (tEXt)."},
-        {"PNG chunk of 2^31 bytes and more", drawingsOfPng(hugeChunk), "is damaged: the length of a chunk (tEXt) is out of bounds."},
+        {"PNG chunk of 2^31 bytes and more", drawingsOfPng(hugeChunk),
+         "is damaged: the length of a chunk (tEXt) is out of bounds."},
         {"PNG text chunk without keyword end", drawingsOfPng(withChunks(png({}), chunk("tEXt", "Volutra drawing"))),
          "is damaged: a text chunk (tEXt) is not whole."},
         {"PNG drawing not one of ours", drawingsOfPng(withChunks(png({}), chunk("tEXt", "Volutra drawing\0spiral=x"s))),
          "is damaged: drawing 1 of its text chunks is not one Volutra draws."},
         {"PNG without drawings", drawingsOfPng(png({})), kNoDrawings},
-        {"SVG cut short", drawingsOfSvg(svgGood.substr(0, svgGood.size() / 2)), "is damaged: the document ends before </svg>."},
-        {"SVG field changed", drawingsOfSvg(svgBadField), "is damaged: drawing 1 of its metadata is not one Volutra draws."},
+        {"SVG cut short", drawingsOfSvg(svgGood.substr(0, svgGood.size() / 2)),
+         "is damaged: the document ends before </svg>."},
+        {"SVG field changed", drawingsOfSvg(svgBadField),
+         "is damaged: drawing 1 of its metadata is not one Volutra draws."},
         {"SVG without drawings", drawingsOfSvg(svg({})), kNoDrawings},
     };
     for (const Row& row : rows) {
@@ -158,7 +164,8 @@ TEST(PictureDrawings, AFileThatHoldsNoneIsAnErrorNamingIt)
         std::string name, message;
     };
     const Row rows[] = {
-        {write("a.bmp", std::string(bmp.begin(), bmp.end())), "is a BMP picture, which keeps no drawings (PNG and SVG do)."},
+        {write("a.bmp", std::string(bmp.begin(), bmp.end())),
+         "is a BMP picture, which keeps no drawings (PNG and SVG do)."},
         {write("a.txt", "n,x,y\n"), "is neither a PNG nor an SVG picture."},
         {write("a.png", png({})), kNoDrawings},
         {write("empty.svg", ""), "is neither a PNG nor an SVG picture."},

@@ -161,7 +161,7 @@ void PictureDrawingsTest::openingPutsPictureAndEntriesBack()
         fresh.Image1->setOpenDialog([&](QWidget*) { return path; });
         menuAction(*fresh.Image1, QStringLiteral("Open drawings from picture…"))->trigger();
     }
-    QCoreApplication::processEvents();  // nothing queued draws again
+    QCoreApplication::processEvents();             // nothing queued draws again
     QCOMPARE(app().boxes.size(), std::size_t{1});  // the first window's alone
 
     QVERIFY(fresh.Image1->surface() == form->Image1->surface());
@@ -186,8 +186,8 @@ void PictureDrawingsTest::aFileWithoutDrawingsIsAnErrorBox()
     form->Image1->setOpenDialog([&](QWidget*) { return bmp; });
     menuAction(*form->Image1, QStringLiteral("Open drawings from picture…"))->trigger();
     QCOMPARE(app().boxes.size(), std::size_t{2});
-    QCOMPARE(app().boxes[1].text,
-             QStringLiteral("The file ") + bmp + QStringLiteral(" is a BMP picture, which keeps no drawings (PNG and SVG do)."));
+    QCOMPARE(app().boxes[1].text, QStringLiteral("The file ") + bmp +
+                                      QStringLiteral(" is a BMP picture, which keeps no drawings (PNG and SVG do)."));
     QVERIFY(form->Image1->surface() == before);
     QCOMPARE(form->entryTexts(), entries);
 
