@@ -10,6 +10,10 @@
 
 #include "spiral_texts.h"
 
+namespace spiral {
+struct Drawing;
+}
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -44,6 +48,13 @@ public:
 
     // The note that a save shows for a few seconds; none before the first.
     SaveNote* saveNote() const { return saveNote_; }
+
+    // Draws the drawings a PNG or SVG picture holds on a fresh picture and
+    // puts the last one's texts and selections into the entries and
+    // groups (the picture's menu, or a file dropped on the window). Raises
+    // EPictureDrawings, leaving picture and entries as they were, for a
+    // file that holds none.
+    void OpenDrawings(const QString& fileName);
 
     // In the order they are made, which is also the order in which the
     // labels paint: a later label covers an earlier one.
@@ -89,6 +100,8 @@ protected:
 private:
     void fitFrame();
     void showSaved(const QString& fileName);
+
+    void showEntries(const spiral::Drawing& d);
 
     ControlScroller* scroller_;
     SaveNote* saveNote_ = nullptr;

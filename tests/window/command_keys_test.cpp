@@ -77,6 +77,7 @@ Outcome CommandKeysTest::runOnce(Run run, const QString& keys, const QString& fo
     form.Edit3->setText(dotSize);
     form.Edit5->setText(path);
     form.Image1->setSaveDialog([path](QWidget*) { return SaveAnswer{path, PictureFormat::Png}; });
+    form.Image1->setOpenDialog([path](QWidget*) { return path; });
 
     QWidget* focused = controlAt(form, focus);
     focused->setFocus(Qt::OtherFocusReason);
@@ -143,6 +144,11 @@ void CommandKeysTest::keyDoesWhatItsControlDoes_data()
          .command = "Copy picture"},
         {.tag = "Ctrl+Shift+C on the close button", .keys = "Ctrl+Shift+C", .focus = "BitBtn1",
          .command = "Copy picture"},
+        // The picture to open is missing: the error box is what shows.
+        {.tag = "Ctrl+O in an entry", .keys = "Ctrl+O", .focus = "Edit3", .command = "Open drawings from picture…",
+         .fileName = "/no-such-folder/picture.png"},
+        {.tag = "Ctrl+O on the picture", .keys = "Ctrl+O", .focus = "Image1",
+         .command = "Open drawings from picture…", .fileName = "/no-such-folder/picture.png"},
         {.tag = "Ctrl+Q in an entry", .keys = "Ctrl+Q", .focus = "Edit3", .command = "BitBtn1"},
         {.tag = "Ctrl+W on a radio button", .keys = "Ctrl+W", .focus = "RadioGroup2.1", .command = "BitBtn1"},
         {.tag = "Alt+C on the picture", .keys = "Alt+C", .focus = "Image1", .command = "BitBtn1"},
@@ -180,6 +186,7 @@ void CommandKeysTest::heldKeyRunsItsCommandOnce_data()
     QTest::newRow("F5") << int(Qt::Key_F5) << Qt::KeyboardModifiers();
     QTest::newRow("Ctrl+S") << int(Qt::Key_S) << Qt::KeyboardModifiers(Qt::ControlModifier);
     QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << (Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+O") << int(Qt::Key_O) << Qt::KeyboardModifiers(Qt::ControlModifier);
 }
 
 void CommandKeysTest::heldKeyRunsItsCommandOnce()
@@ -197,6 +204,10 @@ void CommandKeysTest::heldKeyRunsItsCommandOnce()
     form.Image1->setSaveDialog([&runs](QWidget*) {
         ++runs;
         return SaveAnswer{};  // cancelled
+    });
+    form.Image1->setOpenDialog([&runs](QWidget*) {
+        ++runs;
+        return QString();  // cancelled
     });
     form.Edit3->setFocus(Qt::OtherFocusReason);
 
@@ -227,7 +238,8 @@ void CommandKeysTest::pictureMenuShowsItsKeys()
     QStringList shown;
     for (QAction* item : form.Image1->contextMenu()->actions())
         shown << item->text() + QLatin1Char('\t') + item->shortcut().toString();
-    QCOMPARE(shown, (QStringList{QStringLiteral("Copy picture\tCtrl+C"), QStringLiteral("Save picture as…\tCtrl+Shift+S")}));
+    QCOMPARE(shown, (QStringList{QStringLiteral("Copy picture\tCtrl+C"), QStringLiteral("Save picture as…\tCtrl+Shift+S"),
+                                 QStringLiteral("Open drawings from picture…\tCtrl+O")}));
 }
 
 // The picture is not in the tab order: its menu opens from any control,

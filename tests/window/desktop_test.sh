@@ -22,10 +22,12 @@ if [ "${DESKTOP_INSIDE:-}" = 1 ]; then
   openbox --sm-disable >/dev/null 2>&1 &
   wm=$!
   # The window manager is up once it has named itself on the root window.
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  up=""
+  for _ in $(seq 400); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { up=1; break; }
     sleep 0.05
   done
+  [ -n "$up" ] || { echo "the window manager never came up"; exit 1; }
   cd "$SCRATCH"
   env "$@" "$volutra" &
   pid=$!

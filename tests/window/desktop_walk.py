@@ -137,7 +137,7 @@ def main_window(app):
 def focus_the_window():
     """Once the window manager has framed the window, gives it the focus."""
     wait_for(lambda: b"=" in subprocess.run(["xprop", "-name", TITLE, "_NET_FRAME_EXTENTS"],
-                                             capture_output=True).stdout, 10) or fail("never framed")
+                                             capture_output=True).stdout, 30) or fail("never framed")
     for _ in range(20):
         if subprocess.run(["xdotool", "search", "--name", f"^{TITLE}$", "windowactivate", "--sync"],
                           capture_output=True, timeout=10).returncode == 0:
