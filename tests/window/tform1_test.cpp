@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -576,6 +577,10 @@ void TForm1Test::altCClosesTheWindow()
     QVERIFY(!form->BitBtn1->isDefault());
     QVERIFY(!form->BitBtn1->autoDefault());
     QVERIFY(!form->BitBtn1->icon().isNull());
+    // The style's close glyph, once the window has been painted.
+    const QImage glyph = form->BitBtn1->style()->standardIcon(QStyle::SP_DialogCloseButton, nullptr, form->BitBtn1)
+                             .pixmap(16).toImage();
+    QTRY_VERIFY(form->BitBtn1->icon().pixmap(16).toImage() == glyph);
 
     QTest::keyClick(form.get(), Qt::Key_C, Qt::AltModifier);
     QVERIFY(!form->isVisible());
