@@ -78,7 +78,7 @@ std::int32_t entryInteger(std::string_view text, std::optional<Entry> entry)
 {
     if (const auto value = tryEntryInteger(text))
         return *value;
-    throw EConvertError(std::string(text), entry);
+    throw EConvertError(text, entry);
 }
 
 }  // namespace spiral
