@@ -59,24 +59,63 @@ std::pair<qsizetype, qsizetype> whole(const QString& text, qsizetype from, qsize
     return {from, to};
 }
 
-// The boundary next to `from`, forward or back, of the finder's kind,
-// looked for within kExcerpt units; `until` says which boundaries end the
-// search (any, for characters).
-qsizetype boundary(const QString& text, qsizetype from, bool forward, QTextBoundaryFinder::BoundaryType type,
-                   QTextBoundaryFinder::BoundaryReasons until)
+// How QLineEdit moves by words: a word is a run of characters that are
+// neither blanks nor ASCII punctuation (but '_'); a run of that
+// punctuation counts as a word too. Ctrl+Right goes past the word at the
+// cursor and the blanks after it, Ctrl+Left back over blanks and then the
+// word before.
+enum class WordClass { Blank, Separator, Letter };
+
+WordClass wordClass(QChar c)
+{
+    if (c.isSpace())
+        return WordClass::Blank;
+    const char16_t u = c.unicode();
+    const bool separator = u < 0x80 && u != u'_' && ((u >= u'!' && u <= u'/') || (u >= u':' && u <= u'@')
+                                                      || (u >= u'[' && u <= u'`') || (u >= u'{' && u <= u'~'));
+    return separator ? WordClass::Separator : WordClass::Letter;
+}
+
+// From `from` over the run of one class forward (or back), no further than
+// `limit`.
+qsizetype skipClass(const QString& text, qsizetype from, qsizetype limit, bool forward, WordClass kind)
+{
+    if (forward) {
+        while (from < limit && wordClass(text[from]) == kind)
+            ++from;
+    } else {
+        while (from > limit && wordClass(text[from - 1]) == kind)
+            --from;
+    }
+    return from;
+}
+
+// The next word position, within kExcerpt units.
+qsizetype wordStep(const QString& text, qsizetype from, bool forward)
+{
+    if (forward) {
+        const qsizetype limit = whole(text, from, std::min(text.size(), from + EntryEdit::kExcerpt)).second;
+        if (from < limit && wordClass(text[from]) != WordClass::Blank)
+            from = skipClass(text, from, limit, true, wordClass(text[from]));
+        return whole(text, skipClass(text, from, limit, true, WordClass::Blank), 0).first;
+    }
+    const qsizetype limit = whole(text, std::max<qsizetype>(0, from - EntryEdit::kExcerpt), from).first;
+    from = skipClass(text, from, limit, false, WordClass::Blank);
+    if (from > limit)
+        from = skipClass(text, from, limit, false, wordClass(text[from - 1]));
+    return whole(text, from, 0).first;
+}
+
+// The grapheme boundary next to `from`, forward or back, looked for within
+// kExcerpt units.
+qsizetype nextGrapheme(const QString& text, qsizetype from, bool forward)
 {
     const auto [start, end] = forward ? whole(text, from, std::min(text.size(), from + EntryEdit::kExcerpt))
                                       : whole(text, std::max<qsizetype>(0, from - EntryEdit::kExcerpt), from);
-    QTextBoundaryFinder finder(type, text.constData() + start, end - start);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData() + start, end - start);
     finder.setPosition(from - start);
-    for (;;) {
-        const qsizetype p = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
-        if (p < 0)
-            return forward ? end : start;
-        if (until == QTextBoundaryFinder::BoundaryReasons() || (finder.boundaryReasons() & until)
-            || p == 0 || p == end - start)
-            return start + p;
-    }
+    const qsizetype p = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+    return p < 0 ? (forward ? end : start) : start + p;
 }
 
 }  // namespace
@@ -137,10 +176,17 @@ QRect EntryEdit::lineRect() const
             area.width() - 2 * kHorizontalMargin, height};
 }
 
+// Scrolls as QLineEdit does: the view moves only to bring the cursor in,
+// to the left edge or to one pixel inside the right edge, and the end of
+// the text stays at the right edge once it has come into view there. The
+// view starts hscroll_ pixels into the character at first_.
 void EntryEdit::layOutExcerpt(QTextLayout& layout, int width) const
 {
     const QString text = QLineEdit::text();
+    const qsizetype size = text.size();
     const qsizetype cursor = cursorPosition();
+    const auto excerptEnd = [&](qsizetype from) { return whole(text, from, std::min(size, from + kExcerpt)).second; };
+    const auto excerptStart = [&](qsizetype to) { return whole(text, std::max<qsizetype>(0, to - kExcerpt), to).first; };
     const auto layOut = [&](qsizetype from, qsizetype to) {
         QString shown = text.sliced(from, to - from);
         for (QChar& c : shown)
@@ -156,30 +202,46 @@ void EntryEdit::layOutExcerpt(QTextLayout& layout, int width) const
         layout.createLine();
         layout.endLayout();
         laidOut_ = shown.size();
+        return layout.lineAt(0);
     };
-    const int cursorWidth = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
+    // The view to start `left` pixels into the text laid out from `from`;
+    // the excerpt starts far enough before it to draw what a character
+    // before the view shows in the margin.
+    const int before = kHorizontalMargin + fontMetrics().maxWidth();
+    const auto startAt = [&](qsizetype from, qreal left) {
+        const QTextLine line = layOut(from, excerptEnd(from));
+        const int at = left <= before ? 0 : line.xToCursor(left - before, QTextLine::CursorOnCharacter);
+        first_ = from + at;
+        hscroll_ = std::max<qreal>(0, left - line.cursorToX(at));
+    };
 
-    // As QLineEdit scrolls: no further than to bring the cursor in at
-    // either edge.
-    first_ = std::min(first_, text.size());
-    if (cursor < first_ || cursor - first_ > kExcerpt)
-        first_ = cursor < first_ ? cursor : cursor - kExcerpt;
-    first_ = whole(text, first_, first_).first;
-    layOut(first_, whole(text, first_, std::min(text.size(), first_ + kExcerpt)).second);
-    const qreal x = layout.lineAt(0).cursorToX(int(cursor - first_));
-    if (x + cursorWidth <= width)
+    // The cursor `offset` pixels into the view.
+    const auto cursorAt = [&](int offset) {
+        const qsizetype from = excerptStart(cursor);
+        startAt(from, qRound(layOut(from, cursor).cursorToX(int(cursor - from))) - offset);
+    };
+
+    first_ = std::min(first_, size);
+    if (cursor < first_ || cursor - first_ > kExcerpt) {
+        cursorAt(cursor < first_ ? 0 : width - 1);
+        layOut(first_, excerptEnd(first_));
         return;
-    // The cursor at the right edge: the excerpt starts where the text up to
-    // the cursor is just narrower than the line.
-    const qsizetype from = whole(text, std::max<qsizetype>(0, cursor - kExcerpt), cursor).first;
-    layOut(from, cursor);
-    const QTextLine line = layout.lineAt(0);
-    const qreal left = line.cursorToX(int(cursor - from)) + cursorWidth - width;
-    qsizetype start = line.xToCursor(left, QTextLine::CursorBetweenCharacters);
-    if (line.cursorToX(int(start)) < left)
-        start = layout.nextCursorPosition(int(start));
-    first_ = from + start;
-    layOut(first_, whole(text, first_, std::min(text.size(), first_ + kExcerpt)).second);
+    }
+    QTextLine line = layOut(first_, excerptEnd(first_));
+    const int cix = qRound(line.cursorToX(int(cursor - first_)) - hscroll_);
+    const bool reachesEnd = first_ + laidOut_ == size;
+    if (cix >= width) {
+        cursorAt(width - 1);
+    } else if (cix < 0) {
+        cursorAt(0);
+    } else if (reachesEnd && (first_ > 0 || hscroll_ > 0)
+               && qRound(line.naturalTextWidth()) + 1 - hscroll_ < width) {
+        const qsizetype from = excerptStart(size);
+        startAt(from, std::max(0, qRound(layOut(from, size).naturalTextWidth()) + 1 - width + 1));
+    } else {
+        return;
+    }
+    layOut(first_, excerptEnd(first_));
 }
 
 void EntryEdit::paintEvent(QPaintEvent* event)
@@ -198,7 +260,8 @@ void EntryEdit::paintEvent(QPaintEvent* event)
     QTextLayout layout;
     layOutExcerpt(layout, line.width());
     const QFontMetrics metrics = fontMetrics();
-    const QPointF topLeft = line.topLeft() - QPoint(0, qRound(layout.lineAt(0).ascent()) - metrics.ascent());
+    const QPointF topLeft =
+        QPointF(line.topLeft()) - QPointF(hscroll_, qRound(layout.lineAt(0).ascent()) - metrics.ascent());
 
     const QPalette& colours = palette();
     painter.setPen(colours.color(QPalette::Text));
@@ -227,28 +290,27 @@ qsizetype EntryEdit::positionAt(QPoint point) const
     const QRect line = lineRect();
     QTextLayout layout;
     layOutExcerpt(layout, line.width());
-    return first_ + layout.lineAt(0).xToCursor(point.x() - line.x());
+    return first_ + layout.lineAt(0).xToCursor(point.x() - line.x() + hscroll_);
 }
 
 qsizetype EntryEdit::nextCharacter(qsizetype from) const
 {
-    return boundary(QLineEdit::text(), from, true, QTextBoundaryFinder::Grapheme, {});
+    return nextGrapheme(QLineEdit::text(), from, true);
 }
 
 qsizetype EntryEdit::previousCharacter(qsizetype from) const
 {
-    return boundary(QLineEdit::text(), from, false, QTextBoundaryFinder::Grapheme, {});
+    return nextGrapheme(QLineEdit::text(), from, false);
 }
 
-// To the start of the next word, as QLineEdit moves with Ctrl+Right.
 qsizetype EntryEdit::nextWord(qsizetype from) const
 {
-    return boundary(QLineEdit::text(), from, true, QTextBoundaryFinder::Word, QTextBoundaryFinder::StartOfItem);
+    return wordStep(QLineEdit::text(), from, true);
 }
 
 qsizetype EntryEdit::previousWord(qsizetype from) const
 {
-    return boundary(QLineEdit::text(), from, false, QTextBoundaryFinder::Word, QTextBoundaryFinder::StartOfItem);
+    return wordStep(QLineEdit::text(), from, false);
 }
 
 qsizetype EntryEdit::anchor() const
@@ -275,9 +337,9 @@ bool EntryEdit::handleLongKey(QKeyEvent* event)
 {
     const qsizetype cursor = cursorPosition();
     if (event->matches(QKeySequence::MoveToNextChar))
-        moveCursorTo(hasSelectedText() ? selectionEnd() : nextCharacter(cursor), false);
+        moveCursorTo(nextCharacter(cursor), false);
     else if (event->matches(QKeySequence::MoveToPreviousChar))
-        moveCursorTo(hasSelectedText() ? selectionStart() : previousCharacter(cursor), false);
+        moveCursorTo(previousCharacter(cursor), false);
     else if (event->matches(QKeySequence::SelectNextChar))
         moveCursorTo(nextCharacter(cursor), true);
     else if (event->matches(QKeySequence::SelectPreviousChar))
@@ -407,11 +469,17 @@ void EntryEdit::mouseDoubleClickEvent(QMouseEvent* event)
         QLineEdit::mouseDoubleClickEvent(event);
         return;
     }
+    // The run of one class at the click, as far as kExcerpt either way.
     const QString text = QLineEdit::text();
     const qsizetype position = positionAt(event->position().toPoint());
+    const qsizetype at = position < text.size() ? position : std::max<qsizetype>(0, position - 1);
+    if (at >= text.size())
+        return;
+    const WordClass kind = wordClass(text[at]);
     const qsizetype start =
-        boundary(text, std::min(text.size(), position + 1), false, QTextBoundaryFinder::Word, {});
-    const qsizetype end = boundary(text, start, true, QTextBoundaryFinder::Word, {});
+        whole(text, skipClass(text, at, std::max<qsizetype>(0, at - kExcerpt), false, kind), 0).first;
+    const qsizetype end =
+        whole(text, 0, skipClass(text, at, std::min(text.size(), at + kExcerpt), true, kind)).second;
     setSelection(int(start), int(end - start));
     dragAnchor_ = start;
 }
@@ -486,7 +554,7 @@ QVariant EntryEdit::inputMethodQuery(Qt::InputMethodQuery query) const
         const QRect line = lineRect();
         QTextLayout layout;
         layOutExcerpt(layout, line.width());
-        const int x = line.x() + qRound(layout.lineAt(0).cursorToX(int(cursor - first_)));
+        const int x = line.x() + qRound(layout.lineAt(0).cursorToX(int(cursor - first_)) - hscroll_);
         return QRect(x, line.y(), 1, line.height());
     }
     case Qt::ImSurroundingText:

@@ -20,7 +20,8 @@
 // undone.
 //
 // Terms: "long" is the state past kLongText; a "large" edit inserts or
-// removes more than kLongText units; the "excerpt" is the part of
+// removes more than kLongText units; the "view" is the part of the line
+// the entry shows; the "excerpt" is the part of
 // the text laid out at one time, starting at first_.
 #pragma once
 
@@ -96,6 +97,7 @@ private:
     bool long_ = false;
     Qt::InputMethodHints hints_;        // the hints, which NoEcho would change
     mutable qsizetype first_ = 0;       // where the excerpt starts
+    mutable qreal hscroll_ = 0;         // how far into it the view starts, in pixels
     mutable qsizetype laidOut_ = 0;
     qsizetype dragAnchor_ = -1;         // where a mouse selection started
     int blinkTimer_ = 0;
