@@ -1,5 +1,6 @@
 #include "entryedit.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -13,6 +14,8 @@
 #include <QValidator>
 #include <algorithm>
 #include <limits>
+
+#include "entryaccessible.h"
 
 // Told of every new text before QLineEdit lays it out: QLineEdit validates
 // a changed text (set, typed, pasted, dropped, undone) before it updates
@@ -125,6 +128,7 @@ EntryEdit::EntryEdit(const QString& text, QWidget* parent) : QLineEdit(parent)
     // The entries take text of any length; QLineEdit would cut it at 32767
     // characters.
     setMaxLength(std::numeric_limits<int>::max());
+    EntryAccessible::install();
     setValidator(new EntryLength(this));
     setText(text);
     const auto repaintIfLong = [this] {
@@ -153,7 +157,10 @@ void EntryEdit::fitLength(qsizetype length)
     setInputMethodHints(hints_);
     setAttribute(Qt::WA_InputMethodEnabled, inputMethod);
     first_ = 0;
+    hscroll_ = 0;
     laidOut_ = 0;
+    // Assistive tools get the interface of the new state when they next ask.
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(this)));
     if (!long_ && blinkTimer_) {
         killTimer(blinkTimer_);
         blinkTimer_ = 0;
@@ -291,6 +298,28 @@ qsizetype EntryEdit::positionAt(QPoint point) const
     QTextLayout layout;
     layOutExcerpt(layout, line.width());
     return first_ + layout.lineAt(0).xToCursor(point.x() - line.x() + hscroll_);
+}
+
+QRect EntryEdit::characterRect(qsizetype position) const
+{
+    if (!long_)
+        return {};
+    const QRect line = lineRect();
+    QTextLayout layout;
+    layOutExcerpt(layout, line.width());
+    if (position < first_ || position > first_ + layout.text().size())
+        return {};
+    const QTextLine laidOut = layout.lineAt(0);
+    const int at = int(position - first_);
+    const qreal x = laidOut.cursorToX(at) - hscroll_;
+    const qreal next = at < layout.text().size() ? laidOut.cursorToX(layout.nextCursorPosition(at)) - hscroll_ : x + 1;
+    return QRect(line.x() + qRound(x), line.y(), std::max(1, qRound(next - x)), line.height());
+}
+
+void EntryEdit::replaceSelection(const QString& text)
+{
+    if (!replacedLarge(text))
+        insert(text);
 }
 
 qsizetype EntryEdit::nextCharacter(qsizetype from) const

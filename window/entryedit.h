@@ -50,6 +50,13 @@ public:
     // QLineEdit lays out its own).
     qsizetype laidOut() const { return laidOut_; }
 
+    // The position at a point of the entry, and the cursor's rectangle at
+    // a position in view (a null rectangle elsewhere); for assistive tools.
+    qsizetype positionAt(QPoint point) const;
+    QRect characterRect(qsizetype position) const;
+    // Replaces the selection (or nothing, at the cursor) by `text`.
+    void replaceSelection(const QString& text);
+
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 protected:
@@ -77,7 +84,6 @@ private:
     // cursor shows on a line `width` wide; the layout's text starts at unit
     // first_ of the text.
     void layOutExcerpt(QTextLayout& layout, int width) const;
-    qsizetype positionAt(QPoint point) const;
     // Grapheme and word boundaries near a position, found within kExcerpt.
     qsizetype nextCharacter(qsizetype from) const;
     qsizetype previousCharacter(qsizetype from) const;

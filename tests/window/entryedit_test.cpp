@@ -3,11 +3,14 @@
 // large edit, and draw, move, select, copy and hit-test as QLineEdit does
 // on a short text that begins (or ends) the same way. Runs on the offscreen
 // platform.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QtTest>
 #include <memory>
 
+#include "entryaccessible.h"
 #include "entryedit.h"
 
 namespace {
@@ -62,6 +65,7 @@ private slots:
     void clickPlacesTheCursorAsOnAShortText();
     void copyAndCutTakeTheWholeSelection();
     void shortenedTextIsQLineEditsAgain();
+    void longTextReadsAsAnEditableText();
 };
 
 // However the text comes and wherever the cursor goes, QLineEdit lays out
@@ -299,6 +303,47 @@ void EntryEditTest::shortenedTextIsQLineEditsAgain()
     QCOMPARE(entry->echoMode(), QLineEdit::Normal);
     QVERIFY(entry->displayText() == entry->text());
     QVERIFY(!(entry->inputMethodHints() & Qt::ImhHiddenText));
+}
+
+// Assistive tools read a long entry as a short one: an editable text (not
+// the password field QLineEdit's own interface would make of it), named by
+// its label, with its whole text, and words found around an offset as Qt
+// finds them; a line reads as the kExcerpt units either side.
+void EntryEditTest::longTextReadsAsAnEditableText()
+{
+    const auto pair = pairOf(kHead + kTail, kHead + QString(40, u'7'));
+    auto* label = new QLabel(QStringLiteral("dot size"), pair->window.get());
+    label->setBuddy(pair->entry);
+    QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(pair->entry);
+    QAccessibleInterface* plain = QAccessible::queryAccessibleInterface(pair->plain);
+    QVERIFY(dynamic_cast<EntryAccessible*>(entry));
+    QCOMPARE(entry->role(), QAccessible::EditableText);
+    QCOMPARE(entry->text(QAccessible::Name), QStringLiteral("dot size"));
+    QVERIFY(!entry->state().passwordEdit);
+    QVERIFY(entry->state().editable);
+    QVERIFY(entry->text(QAccessible::Value) == pair->entry->text());
+
+    QAccessibleTextInterface* text = entry->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), int(pair->entry->text().size()));
+    for (int offset = 0; offset < kHead.size() - 2; ++offset) {  // up to the word that runs on
+        int start = 0, end = 0, plainStart = 0, plainEnd = 0;
+        const QString word = text->textAtOffset(offset, QAccessible::WordBoundary, &start, &end);
+        const QString plainWord =
+            plain->textInterface()->textAtOffset(offset, QAccessible::WordBoundary, &plainStart, &plainEnd);
+        QCOMPARE(word, plainWord);
+        QCOMPARE(start, plainStart);
+        QCOMPARE(end, plainEnd);
+    }
+    int start = 0, end = 0;
+    const QString line = text->textAtOffset(int(kHead.size()) + 5000, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(line.size(), 2 * EntryEdit::kExcerpt);
+    QCOMPARE(start, int(kHead.size()) + 5000 - EntryEdit::kExcerpt);
+
+    // Short again, it is Qt's own line edit to the tools.
+    pair->entry->setText(kHead);
+    QCOMPARE(QAccessible::queryAccessibleInterface(pair->entry)->text(QAccessible::Value), kHead);
+    QVERIFY(!dynamic_cast<EntryAccessible*>(QAccessible::queryAccessibleInterface(pair->entry)));
 }
 
 QTEST_MAIN(EntryEditTest)
