@@ -60,8 +60,10 @@ QString WrappedText::excerpt(const QString& text)
     qsizetype leftOut = 0;
     for (qsizetype i = head; i < tail; ++i)
         leftOut += !(text[i].isLowSurrogate() && text[i - 1].isHighSurrogate());
+    QLocale english = QLocale::c();
+    english.setNumberOptions({});  // with its thousands separators
     const QString gap = QStringLiteral("\n[… %1 characters left out here; Ctrl+C copies the whole message …]\n")
-                            .arg(QLocale::c().toString(leftOut));
+                            .arg(english.toString(leftOut));
     QString shown;
     shown.reserve(2 * kShownEnd + gap.size() + 2);
     shown.append(QStringView(text).first(head)).append(gap).append(QStringView(text).sliced(tail));
