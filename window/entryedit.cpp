@@ -383,6 +383,9 @@ bool EntryEdit::handleLongKey(QKeyEvent* event)
         moveCursorTo(previousWord(cursor), true);
     else if (event->matches(QKeySequence::Copy))
         copyWhole(QClipboard::Clipboard);
+    else if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))
+        ;  // QLineEdit would clear a text it does not show
+
     else if (isReadOnly())
         return false;
     else if (event->matches(QKeySequence::Cut)) {
@@ -426,6 +429,20 @@ bool EntryEdit::handleLargeEditKey(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Paste))
         return replacedLarge(QGuiApplication::clipboard()->text());
+    // To an end of the line, as QLineEdit deletes it: selected, copied, gone.
+    const qsizetype cursor = cursorPosition();
+    const qsizetype size = QLineEdit::text().size();
+    const auto lineDeleted = [&](qsizetype from, qsizetype to) {
+        if (to - from <= kLongText || isReadOnly())
+            return false;
+        setSelection(int(from), int(to - from));
+        copyWhole(QClipboard::Clipboard);
+        return replacedLarge({});
+    };
+    if (event->matches(QKeySequence::DeleteEndOfLine))
+        return lineDeleted(cursor, size);
+    if (event->matches(QKeySequence::DeleteCompleteLine))
+        return lineDeleted(0, size);
     if (selectionLength() <= kLongText)
         return false;
     if (event->matches(QKeySequence::Cut)) {
@@ -553,6 +570,8 @@ void EntryEdit::contextMenuEvent(QContextMenuEvent* event)
                 if (!replacedLarge({}))
                     del();
             });
+        } else if ((text.startsWith(QLineEdit::tr("&Undo")) || text.startsWith(QLineEdit::tr("&Redo"))) && long_) {
+            action->setEnabled(false);  // QLineEdit would clear a text it does not show
         } else if (text.startsWith(QLineEdit::tr("Delete")) && largeSelection) {
             reroute(action, [this] { replacedLarge({}); });
         } else if (text.startsWith(QLineEdit::tr("&Paste")) && largePaste) {

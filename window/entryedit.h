@@ -19,6 +19,9 @@
 // text instead, which starts the history afresh: such an edit cannot be
 // undone.
 //
+// QLineEdit undoes nothing of a text it does not show (it clears it
+// instead): while long, the entry offers no undo or redo.
+//
 // Terms: "long" is the state past kLongText; a "large" edit inserts or
 // removes more than kLongText units; the "view" is the part of the line
 // the entry shows; the "excerpt" is the part of

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMenu>
 #include <QtTest>
 #include <memory>
 
@@ -65,6 +66,7 @@ private slots:
     void clickPlacesTheCursorAsOnAShortText();
     void copyAndCutTakeTheWholeSelection();
     void shortenedTextIsQLineEditsAgain();
+    void undoNeverClearsALongText();
     void longTextReadsAsAnEditableText();
 };
 
@@ -119,6 +121,7 @@ void EntryEditTest::largeEditsKeepNoRecordPerCharacter_data()
     QTest::newRow("delete a long selection") << "1" + kTail + "2" << "delete" << "12";
     QTest::newRow("type over a long selection") << "1" + kTail + "2" << "type" << "1x2";
     QTest::newRow("cut a long selection") << "1" + kTail + "2" << "cut" << "12";
+    QTest::newRow("delete to the end of the line") << "1" + kTail + "2" << "to the end" << "1";
 }
 
 void EntryEditTest::largeEditsKeepNoRecordPerCharacter()
@@ -139,6 +142,11 @@ void EntryEditTest::largeEditsKeepNoRecordPerCharacter()
         QTest::keyClick(entry, Qt::Key_Delete);
     } else if (edit == "type") {
         QTest::keyClick(entry, Qt::Key_X);
+    } else if (edit == "to the end") {
+        if (QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).isEmpty())
+            QSKIP("this platform binds no key to deleting to the end of the line (X11's is Ctrl+K)");
+        entry->setCursorPosition(1);
+        QTest::keySequence(entry, QKeySequence(QKeySequence::DeleteEndOfLine));
     } else {
         QTest::keyClick(entry, Qt::Key_X, Qt::ControlModifier);
         QVERIFY(QGuiApplication::clipboard()->text() == kTail);
@@ -222,6 +230,7 @@ void EntryEditTest::keysMoveAndEditAsOnAShortText_data()
     QTest::newRow("Ctrl+Backspace a word") << 5 << keys({QKeyCombination(ctrl, Qt::Key_Backspace)});
     QTest::newRow("Backspace over the emoji") << 19 << keys({QKeyCombination(Qt::Key_Backspace)});
     QTest::newRow("Delete a selection") << 2 << keys({selectRight, selectRight, QKeyCombination(Qt::Key_Delete)});
+    QTest::newRow("typing over a selection") << 7 << keys({selectWordRight, QKeyCombination(Qt::Key_Q)});
 }
 
 void EntryEditTest::keysMoveAndEditAsOnAShortText()
@@ -303,6 +312,38 @@ void EntryEditTest::shortenedTextIsQLineEditsAgain()
     QCOMPARE(entry->echoMode(), QLineEdit::Normal);
     QVERIFY(entry->displayText() == entry->text());
     QVERIFY(!(entry->inputMethodHints() & Qt::ImhHiddenText));
+}
+
+// QLineEdit's undo clears a text it does not show: a long entry keeps its
+// text through Ctrl+Z, Ctrl+Shift+Z and the context menu's Undo, which it
+// shows disabled. Short again, it undoes as ever.
+void EntryEditTest::undoNeverClearsALongText()
+{
+    const QString text = kHead + kTail;
+    const auto pair = pairOf(text, QString());
+    EntryEdit* entry = pair->entry;
+    entry->setFocus();
+    entry->setCursorPosition(3);
+    QTest::keyClick(entry, Qt::Key_Q);
+    const QString typed = entry->text();
+    QTest::keyClick(entry, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(entry, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(entry->text() == typed);
+
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), entry->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(entry, &event);
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(shown);
+    for (QAction* action : shown->actions())
+        if (action->text().startsWith(QLineEdit::tr("&Undo")))
+            QVERIFY(!action->isEnabled());
+    shown->close();
+
+    entry->setText(QStringLiteral("12"));
+    QTest::keyClick(entry, Qt::Key_End);
+    QTest::keyClick(entry, Qt::Key_3);
+    QTest::keyClick(entry, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(entry->text(), QStringLiteral("12"));
 }
 
 // Assistive tools read a long entry as a short one: an editable text (not
