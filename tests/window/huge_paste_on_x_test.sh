@@ -27,6 +27,11 @@ if [ "${ON_X_INSIDE:-}" = 1 ]; then
   head -c $size /dev/zero | tr '\0' 7 >"$work/text"
   xclip -selection clipboard -i "$work/text" &
   clip=$!
+  # Pasted only once xclip owns the clipboard.
+  for _ in $(seq 100); do
+    xclip -selection clipboard -o -t TARGETS >/dev/null 2>&1 && break
+    sleep 0.1
+  done
   # The window is at (106, 17) with no frame: dot size is at (76, 40) in it.
   entry="mousemove 206 67 click 1"
   xdotool $entry key ctrl+a ctrl+v key F5
