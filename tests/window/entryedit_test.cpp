@@ -67,6 +67,7 @@ private slots:
     void copyAndCutTakeTheWholeSelection();
     void shortenedTextIsQLineEditsAgain();
     void undoNeverClearsALongText();
+    void deletingAtTheEndsChangesNothing();
     void longTextReadsAsAnEditableText();
 };
 
@@ -344,6 +345,23 @@ void EntryEditTest::undoNeverClearsALongText()
     QTest::keyClick(entry, Qt::Key_3);
     QTest::keyClick(entry, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(entry->text(), QStringLiteral("12"));
+}
+
+// Delete and Ctrl+Delete at the end, Backspace and Ctrl+Backspace at the
+// start, with nothing selected, delete nothing.
+void EntryEditTest::deletingAtTheEndsChangesNothing()
+{
+    const QString text = kHead + kTail;
+    const auto pair = pairOf(text, QString());
+    EntryEdit* entry = pair->entry;
+    entry->setFocus();
+    entry->setCursorPosition(int(text.size()));
+    QTest::keyClick(entry, Qt::Key_Delete);
+    QTest::keyClick(entry, Qt::Key_Delete, Qt::ControlModifier);
+    entry->setCursorPosition(0);
+    QTest::keyClick(entry, Qt::Key_Backspace);
+    QTest::keyClick(entry, Qt::Key_Backspace, Qt::ControlModifier);
+    QVERIFY(entry->text() == text);
 }
 
 // Assistive tools read a long entry as a short one: an editable text (not
