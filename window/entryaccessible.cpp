@@ -27,6 +27,8 @@ public:
     void setCursorPosition(int) override {}
     QString text(int startOffset, int endOffset) const override
     {
+        startOffset = std::clamp(startOffset, 0, int(text_.size()));
+        endOffset = std::clamp(endOffset, startOffset, int(text_.size()));
         return text_.sliced(startOffset, endOffset - startOffset);
     }
     int characterCount() const override { return int(text_.size()); }
