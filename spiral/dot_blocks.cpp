@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "disc_reach.h"
+#include "evaluation_count.h"
 #include "shortcut_probe.h"
 #include "surface.h"
 
@@ -106,6 +107,7 @@ bool DotBlocks::clearAhead(double rx, double ry, double speed) const
 
 DotBlocks::End DotBlocks::endAt(std::int64_t n) const
 {
+    noteEvaluated(Evaluation::kFast);
     End e;
     e.theta = static_cast<double>(n) * d_.step;
     e.usable = radiusFast(d_.bernoulli, p_.a, p_.k, e.theta, e.rho);
