@@ -76,7 +76,17 @@ DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int6
         budget_ = static_cast<double>(period_) * (1.3 * turnGrowth_ * turns + 2);
         speed = d_.stepBar * d_.absA * d_.stepBar * static_cast<double>(begin + end) / 2;
     }
-    const double loopCost = dots * std::min(1.0, kRunCost * speed);
+    double loopCost = dots * std::min(1.0, kRunCost * speed);
+    if (d_.bernoulli) {
+        // Bernoulli's turns lie about one circle: the loop takes the arc of
+        // each that lies within the square of centres that may reach the
+        // raster (side S, so at most about 4 S long) dot by dot, or one run
+        // a pixel, and the rest in blocks of half a radian, a search each.
+        const double side = 2 * std::fabs(static_cast<double>(p.r)) + 502;
+        const double arcDots = std::min(static_cast<double>(period_), 4 * side / std::max(speed, 1e-300) + 2);
+        const double blocks = 4 * kTwoPiDouble * std::log2(static_cast<double>(period_) + 2);
+        loopCost = std::min(loopCost, turns * (std::min(arcDots, kRunCost * 4 * side) + blocks));
+    }
     const bool chainsHold = rhoBar <= kFastRadiusLimit && chainError_ < 0.125 && turns > 4;
     pays_ = chainsHold && budget_ * kChainDotCost < loopCost;
     // Where most dots paint nothing, the loop's blocks take each turn in

@@ -10,11 +10,14 @@
 
 namespace spiral {
 
-enum class Evaluation { kFast, kExact };
+// kSwept: a dot the runaway tail's vector scan tests in double, a product
+// and a comparison at about 0.15 ns (wrapped_scan.h), counted apart.
+enum class Evaluation { kFast, kExact, kSwept };
 
 struct EvaluationCount {
     std::int64_t fast = 0;
     std::int64_t exact = 0;
+    std::int64_t swept = 0;
 };
 
 // The count being kept, if any (tests set it, one at a time).
@@ -23,7 +26,9 @@ inline EvaluationCount* evaluationCount = nullptr;
 inline void noteEvaluated(Evaluation kind, std::int64_t count = 1)
 {
     if (evaluationCount) [[unlikely]]
-        (kind == Evaluation::kFast ? evaluationCount->fast : evaluationCount->exact) += count;
+        (kind == Evaluation::kFast    ? evaluationCount->fast
+         : kind == Evaluation::kExact ? evaluationCount->exact
+                                      : evaluationCount->swept) += count;
 }
 
 }  // namespace spiral

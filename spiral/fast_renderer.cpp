@@ -58,7 +58,7 @@ struct DotLoop {
     // unless a block that paints nothing starts at it.
     Point centre;
     if (!loop.listed && !loop.dots.centreOf(f, centre))
-        if (const std::int64_t block = loop.blocks.passFrom(n); block > 0)
+        if (const std::int64_t block = loop.blocks.passFrom(n, loop.dots.goesOnBefore(n)); block > 0)
             return n + block;
     const Dot dot = loop.dots.dot(n, f);
     loop.sink.add(n, 1, dot.centre);
@@ -71,7 +71,7 @@ struct DotLoop {
     // failed tries.
     if (!loop.listed &&
         loop.blocks.clearAhead(f.x, f.y, loop.drawing.speedBound()(f.rhoHat + kWindowRadiusReach)))
-        if (const std::int64_t block = loop.blocks.passFrom(n + 1); block > 0)
+        if (const std::int64_t block = loop.blocks.passFrom(n + 1, loop.dots.goesOnBefore(n + 1)); block > 0)
             return n + 1 + block;
     const std::int64_t run = loop.runs.runAfter(n, f, loop.dots.goesOnBefore(n));
     if (run > 0)
