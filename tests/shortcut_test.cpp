@@ -104,6 +104,7 @@ TEST(Shortcuts, EachFiresOnADrawingBuiltForIt)
         const ProbedDrawing d = drawProbed(b.drawing);
         EXPECT_GT(notesOf(d, b.shortcut), 0);
         EXPECT_EQ("", brokenClaim(d, 3000, random));
+        EXPECT_LE(d.evaluations, d.evaluationBound) << "evaluations over the bound";
     }
 }
 
@@ -249,6 +250,8 @@ TEST(Shortcuts, EveryDotPassedOverWouldChangeNothing)
             for (const Shortcut shortcut : kEveryShortcut)
                 fired[shortcut] += notesOf(d, shortcut) > 0;
             ASSERT_EQ("", brokenClaim(d, 10000, random)) << commandLine(c);
+            if (d.evaluationBound > 0)
+                ASSERT_LE(d.evaluations, d.evaluationBound) << "evaluations over the bound: " << commandLine(c);
         }
     }
     // Each claim was checked on some drawings, not none.
