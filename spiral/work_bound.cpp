@@ -91,7 +91,7 @@ WorkBound workBound(const SpiralParams& p, std::int64_t last)
     const bool outward = d.archimedesOutward || d.bernoulliOutward;
     if (outward && d.boundAbove <= kFastRadiusLimit) {
         const double growth = d.bernoulli ? std::max(0.0, d.boundAbove - p.a) : d.boundAbove;
-        w.chains = w.period * kPerTry * (1.3 * growth + 2 + 2 * std::log2(w.turns + 2));
+        w.chains = w.period * kPerTry * (1.3 * growth + 2 + 2 * std::log2(w.turns));
     }
     // The runaway tail: its skips and sweeps (which count their dots apart,
     // Evaluation::kSwept) cost an evaluation for every kTailDotsPerTry dots.
