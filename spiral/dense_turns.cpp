@@ -22,6 +22,10 @@ constexpr double kSlopeRelativeError = 0x1p-49;
 // A dot taken by chain costs about this many dots of the plain loop: its
 // run is proved, and it is far in memory from the dot before.
 constexpr double kChainDotCost = 3;
+// Bernoulli's costs an exponential more, and the turns that miss are
+// tested at its radius's growth (measured: about 180 ns a chain dot
+// against 5 to 20 ns a dot of the loop).
+constexpr double kBernoulliChainDotCost = 10;
 // A run of the dot loop costs about this many of its plain dots.
 constexpr double kRunCost = 11;
 // The most steps a chain takes between tests for turns that miss.
@@ -88,7 +92,7 @@ DenseTurns::DenseTurns(const FastDrawing& drawing, std::int64_t begin, std::int6
         loopCost = std::min(loopCost, turns * (std::min(arcDots, kRunCost * 4 * side) + blocks));
     }
     const bool chainsHold = rhoBar <= kFastRadiusLimit && chainError_ < 0.125 && turns > 4;
-    pays_ = chainsHold && budget_ * kChainDotCost < loopCost;
+    pays_ = chainsHold && budget_ * (d_.bernoulli ? kBernoulliChainDotCost : kChainDotCost) < loopCost;
     // Where most dots paint nothing, the loop's blocks take each turn in
     // a few tries for every part of it that misses the raster (about 4 pi
     // a turn, as estimated here), while a chain passes over its turns
