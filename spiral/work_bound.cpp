@@ -72,10 +72,12 @@ WorkBound workBound(const SpiralParams& p, std::int64_t last)
     const double nearX = std::max({0.0, lo - cx, cx - hi}), nearY = std::max({0.0, lo - cy, cy - hi});
     const double farX = std::max(std::fabs(cx - lo), std::fabs(cx - hi));
     const double farY = std::max(std::fabs(cy - lo), std::fabs(cy - hi));
-    const double wrapFrom = 0x1p31 - std::max(std::fabs(cx), std::fabs(cy)) - R;
-    const double reachIn = std::min(std::hypot(nearX, nearY), std::max(0.0, wrapFrom));
-    const double reachOut = std::hypot(farX, farY) < wrapFrom ? std::hypot(farX, farY) : kInfinity;
-    w.reachDots = dotsWithin(d, w.dots, reachIn, reachOut);
+    const double wrapFrom = std::max(0.0, 0x1p31 - std::max(std::fabs(cx), std::fabs(cy)) - R);
+    const double reachIn = std::min(std::hypot(nearX, nearY), wrapFrom);
+    const double reachOut = std::hypot(farX, farY);
+    w.reachDots = reachOut < wrapFrom ? dotsWithin(d, w.dots, reachIn, reachOut) + dotsWithin(d, w.dots, wrapFrom, kInfinity)
+                                      : dotsWithin(d, w.dots, reachIn, kInfinity);
+    w.reachDots = std::min(w.reachDots, w.dots);
     w.reachTurns = w.reachDots / w.period + 2;
 
     // The loop: a dot within reach costs at most kPerDot, and a turn at
