@@ -226,6 +226,9 @@ std::int64_t DenseTurns::missAfter(std::int64_t n, const ChainDot& dot, double r
     const std::int64_t R = std::abs(static_cast<std::int64_t>(p.r));
     auto misses = [&](double k) {
         const ChainReach reach = reachOf(dot, rhoHat, k);
+        // A growth past the double range proves nothing (inf * 0 is NaN).
+        if (!(std::isfinite(reach.dx) && std::isfinite(reach.dy) && std::isfinite(reach.error)))
+            return false;
         const double width = reach.error + 1;
         const double xlo = dot.x + std::min(0.0, reach.dx) - width, xhi = dot.x + std::max(0.0, reach.dx) + width;
         const double ylo = dot.y + std::min(0.0, reach.dy) - width, yhi = dot.y + std::max(0.0, reach.dy) + width;
