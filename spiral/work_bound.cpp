@@ -75,8 +75,10 @@ WorkBound workBound(const SpiralParams& p, std::int64_t last)
     const double wrapFrom = std::max(0.0, 0x1p31 - std::max(std::fabs(cx), std::fabs(cy)) - R);
     const double reachIn = std::min(std::hypot(nearX, nearY), wrapFrom);
     const double reachOut = std::hypot(farX, farY);
-    w.reachDots = reachOut < wrapFrom ? dotsWithin(d, w.dots, reachIn, reachOut) + dotsWithin(d, w.dots, wrapFrom, kInfinity)
-                                      : dotsWithin(d, w.dots, reachIn, kInfinity);
+    if (reachOut < wrapFrom)
+        w.reachDots = dotsWithin(d, w.dots, reachIn, reachOut) + dotsWithin(d, w.dots, wrapFrom, kInfinity);
+    else
+        w.reachDots = dotsWithin(d, w.dots, reachIn, kInfinity);
     w.reachDots = std::min(w.reachDots, w.dots);
     w.reachTurns = w.reachDots / w.period + 2;
 

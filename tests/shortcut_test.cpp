@@ -73,7 +73,11 @@ const Built kBuilt[] = {
       .scaleNum = "-87"}},
     {Shortcut::kChainRun,
      "Bernoulli's turns on nearly one circle",
-     {.spiralType = kBernoulli, .density = "-1", .phi = "2147483430", .scaleNum = "249999997", .scaleDen = "1000000"}},
+     {.spiralType = kBernoulli,
+      .density = "-1",
+      .phi = "2147483430",
+      .scaleNum = "249999997",
+      .scaleDen = "1000000"}},
     {Shortcut::kChainMiss,
      "Bernoulli's radius pinned at the bound, far from the raster",
      {.spiralType = kBernoulli,
@@ -220,7 +224,8 @@ private:
         const long double halfW = std::stold(c.width) / 2, halfH = std::stold(c.height) / 2;
         const long double bound = c.drawMode == kFull ? std::hypot(halfW, halfH) : std::min(halfW, halfH);
         const long double dots = logUniform(1e5, 1e6);
-        const long double a = bound * std::exp(-std::fabs(static_cast<long double>(k)) * kPi / (180 * density) * dots);
+        const long double growth = std::fabs(static_cast<long double>(k)) * kPi / (180 * density) * dots;
+        const long double a = bound * std::exp(-growth);
         const long double q = std::floor(2147483647.0L / std::max(a, 1.0L));
         c.scaleNum = std::to_string(std::llround(a * q));
         c.scaleDen = std::to_string(static_cast<std::int64_t>(q));
