@@ -70,9 +70,12 @@
 //    cell its ray crosses (1.3 a pixel the radius grows, and the two
 //    ends), and log2 T tries for each series of turns that miss; where
 //    they cost four times their estimate, the loop takes over (16 P);
-//  - the runaway tail skips windows and sweeps up to 4096 dots at a
-//    time; every drawing searched cost one evaluation in 1,400 dots at
-//    most, and 1 in 256 is allowed: measured, not yet derived.
+//  - the runaway tail takes its dots in steps of one direct evaluation
+//    each: a skip of 48 dots or more, a sweep of 16 to 4096, or a dot
+//    that may paint, which costs the reference too. That derives N / 17
+//    plus the dots that may paint; every drawing searched cost one
+//    evaluation in 1,400 dots at most (its sweeps are mostly whole), and
+//    the bound allows 1 in 256: that share is measured, not derived.
 // The loop picks chains where their estimate is below the loop's, and
 // the two estimates count as L and C do, so the drawing costs about the
 // smaller: that choice, and the tail's share, are where the argument
