@@ -70,6 +70,9 @@
 //    cell its ray crosses (1.3 a pixel the radius grows, and the two
 //    ends), and log2 T tries for each series of turns that miss; where
 //    they cost four times their estimate, the loop takes over (16 P);
+//  - the band, where a runaway radius's positions may leave the 64-bit
+//    range: a dot not in a quiet window costs a direct evaluation and the
+//    reference's, and lies past the wrap radius, so within 4 D_Q;
 //  - the runaway tail takes its dots in steps of one direct evaluation
 //    each: a skip of 48 dots or more, a sweep of 16 to 4096, or a dot
 //    that may paint, which costs the reference too. That derives N / 17
