@@ -13,16 +13,17 @@ namespace {
 // an invalid operation, infinity out of finite operands an overflow.
 extended checked(extended result)
 {
-    if (std::isnan(result))
+    if (ext::isnan(result))
         throw EInvalidOp();
-    if (std::isinf(result))
+    if (ext::isinf(result))
         throw EOverflow();
     return result;
 }
 
 // The smallest magnitude that rounds to infinity as a double:
-// DBL_MAX plus half an ulp, (2 - 2^-53) * 2^1023. Exact in extended.
-constexpr extended kDoubleOverflow = 0x1.fffffffffffffp+1023L + 0x1p+970L;
+// DBL_MAX plus half an ulp, (2 - 2^-53) * 2^1023 = (2^54 - 1) * 2^970.
+constexpr extended kDoubleOverflow = extendedConstant(false, 970, (std::uint64_t{1} << 54) - 1);
+
 
 }  // namespace
 
@@ -30,10 +31,12 @@ ExtendedRules::ExtendedRules()
 {
     std::feholdexcept(&saved_);  // saves, clears the flags, masks everything
     std::fesetround(FE_TONEAREST);
+#if !VOLUTRA_PORTABLE
     std::uint16_t control;
     __asm__ volatile("fnstcw %0" : "=m"(control));
     control |= 0x0300;  // precision control 11: 64-bit significand
     __asm__ volatile("fldcw %0" : : "m"(control));
+#endif
 }
 
 ExtendedRules::~ExtendedRules()
@@ -47,7 +50,7 @@ extended addChecked(extended a, extended b) { return checked(a + b); }
 extended divChecked(extended a, extended b)
 {
     if (b == 0) {
-        if (a == 0 || std::isnan(a))
+        if (a == 0 || ext::isnan(a))
             throw EInvalidOp();
         throw EZeroDivide();
     }
@@ -56,9 +59,9 @@ extended divChecked(extended a, extended b)
 
 double toDouble(extended x)
 {
-    if (std::isnan(x))
+    if (ext::isnan(x))
         throw EInvalidOp();
-    if (std::fabs(x) >= kDoubleOverflow)
+    if (ext::fabs(x) >= kDoubleOverflow)
         throw EOverflow();
     return static_cast<double>(x);
 }
@@ -72,8 +75,8 @@ std::int64_t roundChecked(extended x)
 {
     // 2^63 and -2^63 are exact in extended; nearbyint keeps the default
     // rounding, ties to even.
-    constexpr extended kLimit = 0x1p63L;
-    const extended r = std::nearbyint(x);
+    constexpr extended kLimit = extendedConstant(false, 63, 1);
+    const extended r = ext::nearbyint(x);
     if (!(r >= -kLimit && r < kLimit))
         throw EInvalidOp();
     return static_cast<std::int64_t>(r);
