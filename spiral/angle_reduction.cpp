@@ -118,8 +118,8 @@ bool reduceFast(std::uint64_t m, std::int32_t e, int& quadrant, DoubleDouble& r)
         low <<= s;
         step -= s;
     }
-    const double fh = std::ldexp(static_cast<double>(top >> 11), -53 - lz);
-    const double fl = std::ldexp(static_cast<double>(((top & 0x7ff) << 42) | (mid >> 22)), -106 - lz);
+    const double fh = static_cast<double>(top >> 11) * dd::twoTo(-53 - lz);
+    const double fl = static_cast<double>(((top & 0x7ff) << 42) | (mid >> 22)) * dd::twoTo(-106 - lz);
     r = dd::mul(dd::fastTwoSum(fh, fl), constants::kPiOverTwoDD);
     if (negative)
         r = dd::negate(r);

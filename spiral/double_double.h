@@ -8,12 +8,30 @@
 // below (2^-100) covers each of them with room.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 #include "extended_constants.h"
 
 namespace spiral::dd {
 
 // Relative error of any one operation below, rounded up.
 inline constexpr double kDoubleDoubleStep = 0x1p-100;
+
+// 2^n for -1022 <= n <= 1023, built from its bits: scaling by it is
+// exact where the result stays normal, and costs no library call.
+inline double twoTo(int n)
+{
+    return std::bit_cast<double>(static_cast<std::uint64_t>(n + 1023) << 52);
+}
+
+// x rounded to the nearest integer (ties to even), for |x| < 2^51: adding
+// 1.5 2^52 leaves no fraction bits.
+inline double nearestInteger(double x)
+{
+    constexpr double kShifter = 0x1.8p52;
+    return (x + kShifter) - kShifter;
+}
 
 // a + b exactly, as s + e.
 inline DoubleDouble twoSum(double a, double b)

@@ -20,13 +20,14 @@ bool isFinite(extended x) { return x - x == 0; }
 // The top bit's place: 2^(top - 1) <= |x| < 2^top, x = m 2^e, m != 0.
 std::int32_t topOf(const ExtendedParts& p) { return p.exponent + 64 - std::countl_zero(p.significand); }
 
-// x as hi + lo, exactly, for 2^-900 < |x| < 2^900.
+// x as hi + lo, exactly, for 2^-900 < |x| < 2^900 (x = m 2^e with
+// -1022 <= e <= 1023).
 DoubleDouble splitParts(const ExtendedParts& p)
 {
-    const double sign = p.negative ? -1 : 1;
-    const double hi = std::ldexp(static_cast<double>(p.significand & ~0x7ffull), p.exponent);
-    const double lo = std::ldexp(static_cast<double>(p.significand & 0x7ffull), p.exponent);
-    return dd::fastTwoSum(sign * hi, sign * lo);
+    const double scale = p.negative ? -dd::twoTo(p.exponent) : dd::twoTo(p.exponent);
+    const double hi = static_cast<double>(p.significand & ~0x7ffull) * scale;
+    const double lo = static_cast<double>(p.significand & 0x7ffull) * scale;
+    return dd::fastTwoSum(hi, lo);
 }
 
 std::optional<extended> rounded(DoubleDouble y, std::int64_t scale, bool negative)
@@ -159,7 +160,7 @@ std::optional<extended> expFast(extended x)
     if (!(std::fabs(xs.hi) <= kFastExpLimit))
         return std::nullopt;
     constexpr double kSixtyFourOverLn2 = 0x1.71547652b82fep+6;
-    const double n = std::nearbyint(xs.hi * kSixtyFourOverLn2);
+    const double n = dd::nearestInteger(xs.hi * kSixtyFourOverLn2);
     const double* L = constants::kLn2Over64;
     DoubleDouble r = dd::twoSum(xs.hi, -(n * L[0]));
     r = dd::add(r, dd::negate(dd::twoProd(n, L[1])));
