@@ -4,8 +4,9 @@
 // none). The bounds, from Joldes, Muller and Popescu, "Tight and rigorous
 // error bounds for basic building blocks of double-word arithmetic" (2017),
 // with u = 2^-53 and the result's magnitude: mul 7u^2, mulDouble 2u^2,
-// add 3u^2 + 13u^3, addDouble 2u^2, div 15u^2 + 56u^3. kDoubleDoubleStep
-// below (2^-100) covers each of them with room.
+// add 3u^2 + 13u^3, addDouble 2u^2, div 15u^2 + 56u^3; addSmaller's 7u^2
+// is derived beside it. kDoubleDoubleStep below (2^-100) covers each of
+// them with room.
 #pragma once
 
 #include <bit>
@@ -84,6 +85,17 @@ inline DoubleDouble add(DoubleDouble a, DoubleDouble b)
     s.lo += t.hi;
     s = fastTwoSum(s.hi, s.lo);
     s.lo += t.lo;
+    return fastTwoSum(s.hi, s.lo);
+}
+
+// a + b for |b| <= |a| / 2, as a polynomial's Horner steps add a term
+// to a smaller product: twoSum of the highs is exact, then the lows' sum
+// and its addition round once each, in all below u^2 (2 (|a| + |b|) +
+// |a + b|) (1 + 2u), so below 7u^2 of |a + b|.
+inline DoubleDouble addSmaller(DoubleDouble a, DoubleDouble b)
+{
+    DoubleDouble s = twoSum(a.hi, b.hi);
+    s.lo += a.lo + b.lo;
     return fastTwoSum(s.hi, s.lo);
 }
 

@@ -46,7 +46,8 @@ std::optional<extended> rounded(DoubleDouble y, std::int64_t scale, bool negativ
 // are above 0.7). Terms from i = 8 on (below 2^-49.9) are summed in double,
 // which adds less than 2^-49 of them, 2^-99; the eight terms before in
 // double-double, two operations of 2^-100 each on partial sums that stay
-// within 1.1 times their first term, 2^-100 in all against the sum; w
+// within 1.1 times their first term, 2^-100 in all against the sum (each
+// step adds a product below 0.34 times its term: addSmaller holds); w
 // itself is off by 7u^2 < 2^-103 and the final product by as much. So
 // each is within 2^-97.5 of the exact value at the double-double r; r's
 // own relative error d moves sin by at most d (r cos r / sin r <= 1) and
@@ -64,7 +65,7 @@ DoubleDouble seriesInW(DoubleDouble w, int first)
     DoubleDouble acc = {tail, 0};
     for (int i = 7; i >= 0; --i) {
         const DoubleDouble c = coefficient(i);
-        acc = dd::add(i % 2 ? dd::negate(c) : c, dd::mul(w, acc));
+        acc = dd::addSmaller(i % 2 ? dd::negate(c) : c, dd::mul(w, acc));
     }
     return acc;
 }
@@ -139,7 +140,8 @@ std::optional<extended> trigFast(Trig fn, extended x)
 //   within 2^-106 relative.
 //   exp r = sum_{i<=10} r^i / i!: the first term left out is below 2^-107;
 //   terms from i = 6 on (below 2^-54) in double add 2^-104; six steps in
-//   double-double 2^-100 in all (partial sums within 1.01 of 1).
+//   double-double 2^-100 in all (partial sums within 1.01 of 1; each
+//   product below 2^-7 of its term, so addSmaller holds).
 //   2^(j/64) as a double-double is off by 2^-106, the product by 7u^2.
 //   In all within 2^-99.
 inline constexpr double kFastExpLimit = 11350;  // exp stays normal: 2^-16374 .. 2^16375
@@ -171,7 +173,7 @@ std::optional<extended> expFast(extended x)
         tail = kInverseFactorial[i].hi + r.hi * tail;
     DoubleDouble acc = {tail, 0};
     for (int i = 5; i >= 0; --i)
-        acc = dd::add(kInverseFactorial[i], dd::mul(r, acc));
+        acc = dd::addSmaller(kInverseFactorial[i], dd::mul(r, acc));
     const std::int64_t ni = static_cast<std::int64_t>(n);
     const std::int64_t q = ni >= 0 ? ni / 64 : -((-ni + 63) / 64);
     const std::int64_t j = ni - 64 * q;
