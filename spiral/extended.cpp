@@ -24,7 +24,6 @@ extended checked(extended result)
 // DBL_MAX plus half an ulp, (2 - 2^-53) * 2^1023 = (2^54 - 1) * 2^970.
 constexpr extended kDoubleOverflow = extendedConstant(false, 970, (std::uint64_t{1} << 54) - 1);
 
-
 }  // namespace
 
 ExtendedRules::ExtendedRules()
