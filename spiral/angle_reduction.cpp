@@ -17,7 +17,7 @@ fixed::Limbs timesWindow(std::uint64_t m, const fixed::Limbs& windowLittle)
 {
     fixed::Limbs p(windowLittle.size() + 2, 0);
     const std::uint64_t half[2] = {m & 0xffffffffu, m >> 32};
-    for (int h = 0; h < 2; ++h) {
+    for (std::size_t h = 0; h < 2; ++h) {
         std::uint64_t carry = 0;
         for (std::size_t i = 0; i < windowLittle.size(); ++i) {
             const std::uint64_t t = half[h] * windowLittle[i] + p[i + h] + carry;
