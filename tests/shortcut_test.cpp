@@ -224,7 +224,9 @@ private:
         const long double halfW = std::stold(c.width) / 2, halfH = std::stold(c.height) / 2;
         const long double bound = c.drawMode == kFull ? std::hypot(halfW, halfH) : std::min(halfW, halfH);
         const long double dots = logUniform(1e5, 1e6);
-        const long double growth = std::fabs(static_cast<long double>(k)) * kPi / (180 * density) * dots;
+        // Only picks the texts, so the host's long double serves.
+        constexpr long double pi = 3.14159265358979323846264338327950288L;
+        const long double growth = std::fabs(static_cast<long double>(k)) * pi / (180 * density) * dots;
         const long double a = bound * std::exp(-growth);
         const long double q = std::floor(2147483647.0L / std::max(a, 1.0L));
         c.scaleNum = std::to_string(std::llround(a * q));
