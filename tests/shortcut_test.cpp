@@ -297,8 +297,9 @@ TEST(Shortcuts, EveryDotPassedOverWouldChangeNothing)
             for (const Shortcut shortcut : kEveryShortcut)
                 fired[shortcut] += notesOf(d, shortcut) > 0;
             ASSERT_EQ("", brokenClaim(d, 10000, random)) << commandLine(c);
-            if (d.evaluationBound > 0)
+            if (d.evaluationBound > 0) {
                 ASSERT_LE(d.evaluations, d.evaluationBound) << "evaluations over the bound: " << commandLine(c);
+            }
         }
     }
     // Each claim was checked on some drawings, not none.
