@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "shortcut_probe.h"
 #include "spiral_math.h"
 #include "surface.h"
+#include "test_random.h"
 
 namespace spiral::testing_support {
 
@@ -54,6 +54,6 @@ std::int64_t notesOf(const ProbedDrawing& d, fast::Shortcut s);
 // empty when none does. Every dot of the notes is checked when they hold
 // at most `budget`; else both ends of budget / 2 notes and budget / 2
 // dots, drawn from `random`.
-std::string brokenClaim(const ProbedDrawing& d, std::size_t budget, std::mt19937_64& random);
+std::string brokenClaim(const ProbedDrawing& d, std::size_t budget, testing_support::TestRandom& random);
 
 }  // namespace spiral::testing_support
