@@ -155,13 +155,36 @@ const QString kTheta = QStringLiteral("θ");
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
+    setUpFrame();
+    makeLabels();
+    makeControls();
+    orderTabs();
+    describeControls(*this);
+    bindCommandKeys(*this);
+    // Last, once every control stands at its place.
+    scroller_ = new ControlScroller(this, kControlsMargin);
+    connectCommands();
+
+    // The window is complete: draw the default spiral, which makes the surface.
+    Button1Click(this);
+}
+
+// The client area's size and the frame's place (see kFramePosition), the
+// title and the font every control inherits.
+void TForm1::setUpFrame()
+{
     installAccessibleRoles();
     setWindowTitle(QStringLiteral("Drawing a volutra"));
     setFont(windowFont());
     resize(kClientWidth, kClientHeight);
     setMinimumSize(kMinimumClientSize);
     move(kFramePosition);
+}
 
+// The picture and the labels, in the order they paint: a later label
+// covers an earlier one.
+void TForm1::makeLabels()
+{
     Image1 = new SurfaceView(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(120, 168, 500, 500);
@@ -189,7 +212,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Label17 = makeLabel(this, "Label17", {348, 52, 10, 23}, kTheta, LabelFont::Greek);
     Label18 = makeLabel(this, "Label18", {232, 96, 65, 12}, QStringLiteral("default theta"));
     Label19 = makeLabel(this, "Label19", {56, 148, 108, 12}, QStringLiteral("<Don't enter 0 or 90>"));
+}
 
+// The buttons, entries and groups, in the order the window was built with.
+void TForm1::makeControls()
+{
     BitBtn1 = new CloseButton(this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(20, 620, 75, 53);
@@ -215,9 +242,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     RadioGroup2->setGeometry(536, 12, 85, 49);
 
     Edit9 = makeEdit(this, "Edit9", {300, 92, 53, 20}, fromDefault(&spiral::SpiralTexts::theta));
+}
 
-    // The tab order happens to follow the order of making, but it is a
-    // property of its own; each group is entered at its selected item.
+// The tab order happens to follow the order of making, but it is a
+// property of its own; each group is entered at its selected item.
+void TForm1::orderTabs()
+{
     QWidget* const tabOrder[] = {
         BitBtn1, Button1, Edit4, Edit5, Button3, Edit7, Edit8, Edit1, Edit2, Edit3, Edit6,
         RadioGroup1->button(0), RadioGroup1->button(1),
@@ -226,14 +256,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     };
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
 
-    describeControls(*this);
-    bindCommandKeys(*this);
-    // Last, once every control stands at its place.
-    scroller_ = new ControlScroller(this, kControlsMargin);
-
-    // The application object reports what escapes a command before it can
-    // reach Qt's code.
+// The application object reports what escapes a command before it can
+// reach Qt's code.
+void TForm1::connectCommands()
+{
     connect(Button1, &QPushButton::clicked, this,
             [this] { Application::runCommand([this] { Button1Click(Button1); }); });
     // A save says where the file went; the command itself stays as it is.
@@ -254,9 +282,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     acceptPictureDrops(*this, [this](const QString& fileName) {
         Application::runCommand([this, fileName] { OpenDrawings(fileName); });
     });
-
-    // The window is complete: draw the default spiral, which makes the surface.
-    Button1Click(this);
 }
 
 void TForm1::Button1Click(QObject* /*Sender*/)

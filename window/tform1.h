@@ -98,6 +98,13 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // The constructor's steps, in order.
+    void setUpFrame();
+    void makeLabels();
+    void makeControls();
+    void orderTabs();
+    void connectCommands();
+
     void fitFrame();
     void showSaved(const QString& fileName);
 
