@@ -9,6 +9,7 @@
 #include "arguments.h"
 #include "dot_list.h"
 #include "drawing_history.h"
+#include "entries.h"
 #include "errors.h"
 #include "help_text.h"
 #include "messages.h"
@@ -116,8 +117,8 @@ struct Options {
 
 void addNumberOptions(Options& o, Request& request)
 {
-    for (const NumberOption& n : numberOptions())
-        o.numbers.push_back(o.app.add_option(n.name, request.texts.*n.text, wrapped(n.description))
+    for (const spiral::EntryFacts& e : spiral::entries())
+        o.numbers.push_back(o.app.add_option(optionOf(e.entry), request.texts.*e.text, wrapped(e.optionHelp))
                                 ->type_name("INTEGER")
                                 ->capture_default_str());
 }
@@ -188,9 +189,9 @@ void takeDrawing(const Options& o, Request& request)
     request.drawMode = valueOf(kModes, o.modeName);
     if (o.from->count() > 0)
         request.fromName = o.fromName;
-    for (std::size_t i = 0; i < numberOptions().size(); ++i)
+    for (std::size_t i = 0; i < spiral::entries().size(); ++i)
         if (o.numbers[i]->count() > 0)
-            request.givenTexts.push_back(numberOptions()[i].text);
+            request.givenTexts.push_back(spiral::entries()[i].text);
     request.spiralGiven = o.spiral->count() > 0;
     request.modeGiven = o.mode->count() > 0;
 }
