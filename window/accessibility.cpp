@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "save_note.h"
 #include "surfaceview.h"
 #include "tform1.h"
 
@@ -49,6 +50,9 @@ QAccessibleInterface* roleFactory(const QString& className, QObject* object)
         return new QAccessibleWidget(widget, QAccessible::Window);
     if (className == QLatin1String(SurfaceView::staticMetaObject.className()))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
+    // Screen readers speak a notification when it shows.
+    if (className == QLatin1String(SaveNote::staticMetaObject.className()))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;
 }
 
