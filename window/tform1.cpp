@@ -19,6 +19,7 @@
 #include "command_keys.h"
 #include "control_scroller.h"
 #include "drawing_history.h"
+#include "entries.h"
 #include "entrybytes.h"
 #include "entryedit.h"
 #include "errors.h"
@@ -305,13 +306,8 @@ void TForm1::OpenDrawings(const QString& fileName)
 
 void TForm1::showEntries(const spiral::Drawing& d)
 {
-    const std::pair<QLineEdit*, const std::string*> entries[] = {
-        {Edit3, &d.texts.dotSize}, {Edit6, &d.texts.density}, {Edit9, &d.texts.theta},
-        {Edit7, &d.texts.width},   {Edit8, &d.texts.height},  {Edit4, &d.texts.phi},
-        {Edit1, &d.texts.scaleNum}, {Edit2, &d.texts.scaleDen},
-    };
-    for (const auto& [edit, text] : entries)
-        edit->setText(messageText(*text));
+    for (const EntryControls& c : entryControls())
+        (this->*c.edit)->setText(messageText(d.texts.*spiral::factsOf(c.entry).text));
     RadioGroup1->setItemIndexQuietly(d.spiralType);
     RadioGroup2->setItemIndexQuietly(d.drawMode);
 }
@@ -319,15 +315,21 @@ void TForm1::showEntries(const spiral::Drawing& d)
 spiral::SpiralTexts TForm1::entryTexts() const
 {
     spiral::SpiralTexts texts;
-    texts.dotSize = entryBytes(Edit3->text());
-    texts.density = entryBytes(Edit6->text());
-    texts.theta = entryBytes(Edit9->text());
-    texts.width = entryBytes(Edit7->text());
-    texts.height = entryBytes(Edit8->text());
-    texts.phi = entryBytes(Edit4->text());
-    texts.scaleNum = entryBytes(Edit1->text());
-    texts.scaleDen = entryBytes(Edit2->text());
+    for (const EntryControls& c : entryControls())
+        texts.*spiral::factsOf(c.entry).text = entryBytes((this->*c.edit)->text());
     return texts;
+}
+
+std::span<const EntryControls> TForm1::entryControls()
+{
+    using spiral::Entry;
+    static constexpr EntryControls kControls[] = {
+        {Entry::DotSize, &TForm1::Edit3, &TForm1::Label7},  {Entry::Density, &TForm1::Edit6, &TForm1::Label8},
+        {Entry::Theta, &TForm1::Edit9, &TForm1::Label18},   {Entry::Width, &TForm1::Edit7, &TForm1::Label11},
+        {Entry::Height, &TForm1::Edit8, &TForm1::Label12},  {Entry::Phi, &TForm1::Edit4, &TForm1::Label1},
+        {Entry::ScaleNum, &TForm1::Edit1, nullptr},         {Entry::ScaleDen, &TForm1::Edit2, nullptr},
+    };
+    return kControls;
 }
 
 void TForm1::Button3Click(QObject* /*Sender*/)
