@@ -1,0 +1,227 @@
+// The web page in a real Chromium: its pictures, errors and downloads
+// against volutra-render's for the same entries.
+//   node --test page_test.cjs   (VOLUTRA_RENDER: the renderer; VOLUTRA_PAGE: build/web)
+"use strict";
+const assert = require("node:assert/strict");
+const { after, before, test } = require("node:test");
+const { execFileSync, spawnSync } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { launchChromium } = require("./chromium.cjs");
+const { serve } = require("../../web/serve.cjs");
+
+const render = process.env.VOLUTRA_RENDER;
+const pageFolder = process.env.VOLUTRA_PAGE;
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "volutra-web-"));
+
+let server, origin, browser;
+const requests = [];
+
+before(async () => {
+  assert.ok(render && pageFolder, "VOLUTRA_RENDER and VOLUTRA_PAGE name the renderer and the page");
+  await new Promise((resolve) => {
+    server = serve(pageFolder, 0, (_, port) => {
+      origin = `http://127.0.0.1:${port}`;
+      resolve();
+    });
+  });
+  browser = await launchChromium();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+// volutra-render's file for these options.
+function rendered(options, format = "bmp") {
+  return execFileSync(render, [...options, "--format", format, "-"], { maxBuffer: 64 << 20 });
+}
+
+// What volutra-render says for these options, without its own name and the
+// option it names.
+function renderError(options) {
+  const run = spawnSync(render, [...options, path.join(scratch, "unwritten.bmp")], { encoding: "utf8" });
+  assert.equal(run.status, 1, run.stderr);
+  return run.stderr.trim().replace(/^volutra-render: (--[a-z-]+: )?/, "");
+}
+
+// The BMP's pixels as RGBA rows from the top, as a canvas holds them.
+function bmpPixels(bmp) {
+  const rgba = Buffer.alloc(500 * 500 * 4);
+  for (let y = 0; y < 500; ++y)
+    for (let x = 0; x < 500; ++x) {
+      const from = 54 + (499 - y) * 1500 + x * 3, to = (y * 500 + x) * 4;
+      rgba[to] = bmp[from + 2];
+      rgba[to + 1] = bmp[from + 1];
+      rgba[to + 2] = bmp[from];
+      rgba[to + 3] = 255;
+    }
+  return rgba;
+}
+
+async function openPage(viewport = { width: 1100, height: 900 }) {
+  const context = await browser.newContext({ viewport, acceptDownloads: true });
+  const page = await context.newPage();
+  page.on("request", (request) => requests.push(request.url()));
+  page.on("pageerror", (error) => assert.fail(`page error: ${error.message}`));
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => Number(document.body.dataset.drawn) >= 1);
+  return page;
+}
+
+async function drawings(page) {
+  return page.evaluate(() => Number(document.body.dataset.drawn));
+}
+
+// Runs an action that draws, and waits for the drawing.
+async function redraw(page, action) {
+  const count = await drawings(page);
+  await action();
+  await page.waitForFunction((n) => Number(document.body.dataset.drawn) > n, count);
+}
+
+async function canvasPixels(page) {
+  const text = await page.evaluate(() => {
+    const data = document.getElementById("picture").getContext("2d").getImageData(0, 0, 500, 500).data;
+    let s = "";
+    for (let i = 0; i < data.length; i += 0x8000) s += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return btoa(s);
+  });
+  return Buffer.from(text, "base64");
+}
+
+// The first pixel where two pictures differ, for a readable failure.
+function assertSamePixels(actual, expected, what) {
+  const at = actual.findIndex((byte, i) => byte !== expected[i]);
+  if (at >= 0) {
+    const p = at >> 2;
+    assert.fail(`${what}: pixel (${p % 500}, ${Math.floor(p / 500)}) differs`);
+  }
+}
+
+async function downloaded(page, button) {
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click(button)]);
+  return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
+}
+
+test("the default picture is volutra-render's", async () => {
+  const page = await openPage();
+  assertSamePixels(await canvasPixels(page), bmpPixels(rendered([])), "default picture");
+  await page.context().close();
+});
+
+test("choosing another item redraws with it", async () => {
+  const page = await openPage();
+  await redraw(page, () => page.check('input[name="spiral"][value="bernoulli"]'));
+  assertSamePixels(await canvasPixels(page), bmpPixels(rendered(["--spiral", "bernoulli"])), "Bernoulli's");
+  await redraw(page, () => page.check('input[name="mode"][value="full"]'));
+  assertSamePixels(await canvasPixels(page), bmpPixels(rendered(["--spiral", "bernoulli", "--mode", "full"])),
+                   "Bernoulli's, full");
+  await page.context().close();
+});
+
+test("Enter in an entry draws with its text", async () => {
+  const page = await openPage();
+  await page.fill("#density", "1");
+  await redraw(page, () => page.press("#density", "Enter"));
+  assertSamePixels(await canvasPixels(page), bmpPixels(rendered(["--density", "1"])), "density 1");
+  await page.context().close();
+});
+
+test("a smaller canvas keeps the earlier dots outside the area it clears", async () => {
+  const page = await openPage();
+  await page.fill("#width", "300");
+  await page.fill("#height", "200");
+  await redraw(page, () => page.click("#draw"));
+  const small = ["--width", "300", "--height", "200"];
+  const [, x, y, w, h] = /<rect x="(-?\d+)" y="(-?\d+)" width="(\d+)" height="(\d+)"/.exec(rendered(small, "svg"));
+  const earlier = bmpPixels(rendered([])), alone = bmpPixels(rendered(small));
+  const expected = Buffer.alloc(earlier.length);
+  for (let i = 0; i < expected.length; i += 4) {
+    const px = (i >> 2) % 500, py = Math.floor((i >> 2) / 500);
+    const inside = px >= +x && px < +x + +w && py >= +y && py < +y + +h;
+    const source = inside || alone[i] === 0 ? alone : earlier;
+    source.copy(expected, i, i, i + 4);
+  }
+  assertSamePixels(await canvasPixels(page), expected, "two drawings");
+  assert.notDeepEqual(earlier, alone);
+  await page.context().close();
+});
+
+test("a bad entry shows the window's message and leaves the picture", async () => {
+  const page = await openPage();
+  const before = await canvasPixels(page);
+  await page.fill("#dot-size", "abc");
+  await redraw(page, () => page.check('input[name="spiral"][value="bernoulli"]'));
+  assert.equal(await page.textContent("#error"), `dot size: ${renderError(["--dot-size", "abc"])}`);
+  assert.equal(await page.getAttribute("#dot-size", "aria-invalid"), "true");
+  assertSamePixels(await canvasPixels(page), before, "picture after the error");
+  await page.fill("#dot-size", "3");
+  await redraw(page, () => page.click("#draw"));
+  assert.equal(await page.textContent("#error"), "");
+  await page.context().close();
+});
+
+test("a spiral that never ends says so", async () => {
+  const page = await openPage();
+  await page.fill("#scale-num", "0");
+  await redraw(page, () => page.press("#scale-num", "Enter"));
+  assert.equal(await page.textContent("#error"), renderError(["--scale-num", "0"]));
+  await page.context().close();
+});
+
+test("each download is volutra-render's file", async () => {
+  const page = await openPage();
+  const bmp = await downloaded(page, "#save");
+  assert.equal(bmp.name, "volutra.bmp");
+  assert.ok(bmp.bytes.equals(rendered([])), "BMP bytes");
+  const svg = await downloaded(page, "#save-svg");
+  assert.equal(svg.name, "volutra.svg");
+  assert.ok(svg.bytes.equals(rendered([], "svg")), "SVG bytes");
+  const png = await downloaded(page, "#save-png");
+  assert.equal(png.name, "volutra.png");
+  const pngPixels = await page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const data = context.getImageData(0, 0, 500, 500).data;
+    let s = "";
+    for (let i = 0; i < data.length; i += 0x8000) s += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return btoa(s);
+  }, png.bytes.toString("base64"));
+  assertSamePixels(Buffer.from(pngPixels, "base64"), bmpPixels(rendered([])), "PNG");
+  await page.fill("#file-name", "");
+  await page.click("#save");
+  await page.waitForFunction(() => document.getElementById("error").textContent !== "");
+  const noName = spawnSync(render, [""], { encoding: "utf8" });
+  assert.equal(await page.textContent("#error"), noName.stderr.trim().replace(/^volutra-render: /, "").replace(/ \(.*\)$/, ""));
+  await page.context().close();
+});
+
+test("every entry is named, and the controls wrap above the picture at 320 px", async () => {
+  const page = await openPage({ width: 320, height: 800 });
+  const names = {
+    "dot-size": "dot size", density: "dot density", theta: "default theta", width: "canvas width",
+    height: "canvas height", phi: "φ (degrees)", "scale-num": "a numerator", "scale-den": "a denominator",
+    "file-name": "file name",
+  };
+  for (const [id, name] of Object.entries(names))
+    assert.equal(await page.getByRole("textbox", { name, exact: true }).getAttribute("id"), id);
+  assert.equal(await page.getByRole("img", { name: "spiral picture" }).getAttribute("id"), "picture");
+  const form = await page.locator("#controls").boundingBox();
+  const picture = await page.locator("#picture").boundingBox();
+  assert.ok(form.y + form.height <= picture.y, "the controls stand above the picture");
+  assert.ok(form.width <= 320, `the controls fit 320 px (${form.width})`);
+  await page.context().close();
+});
+
+test("the page asks nothing of any other origin", () => {
+  assert.ok(requests.length > 0);
+  const elsewhere = requests.filter((url) => !url.startsWith(`${origin}/`) && !url.startsWith("blob:"));
+  assert.deepEqual(elsewhere, []);
+});
