@@ -89,6 +89,7 @@ async function drawNow() {
   const reply = await busy("Drawing…", () => ask(request));
   context.putImageData(new ImageData(new Uint8ClampedArray(reply.pixels), 500, 500), 0, 0);
   showError(reply.error);
+  if (!document.body.dataset.drawn) performance.mark("first-picture");
   document.body.dataset.drawn = String(Number(document.body.dataset.drawn || 0) + 1);
 }
 
