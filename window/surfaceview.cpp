@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "application.h"
+#include "form_texts.h"
 #include "surface.h"
 #include "svg_picture.h"
 
@@ -15,9 +16,9 @@ SurfaceView::SurfaceView(QWidget* parent)
     // Click focus only: the picture takes the menu key once clicked, and
     // the entries' tab order stays as it is.
     setFocusPolicy(Qt::ClickFocus);
-    copyAction_ = menu_->addAction(QStringLiteral("Copy picture"), this,
+    copyAction_ = menu_->addAction(QString::fromUtf8(form_texts::kCopyPicture), this,
                                    [this] { Application::runCommand([this] { copyPicture(); }); });
-    saveAsAction_ = menu_->addAction(QStringLiteral("Save picture as…"), this,
+    saveAsAction_ = menu_->addAction(QString::fromUtf8(form_texts::kSavePictureAs), this,
                                      [this] { Application::runCommand([this] { savePictureAs(); }); });
     // The view holds the items too, so that their keys (command_keys.h)
     // work while the menu is closed.
