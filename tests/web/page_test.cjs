@@ -102,6 +102,22 @@ function assertSamePixels(actual, expected, what) {
   }
 }
 
+// A PNG's pixels as the browser decodes them.
+async function pngPixels(page, png) {
+  const { width, height, base64 } = await page.evaluate(async (pngBase64) => {
+    const bytes = Uint8Array.from(atob(pngBase64), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const data = context.getImageData(0, 0, image.width, image.height).data;
+    let s = "";
+    for (let i = 0; i < data.length; i += 0x8000) s += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return { width: image.width, height: image.height, base64: btoa(s) };
+  }, png.toString("base64"));
+  return { width, height, rgba: Buffer.from(base64, "base64") };
+}
+
 async function downloaded(page, button) {
   const [download] = await Promise.all([page.waitForEvent("download"), page.click(button)]);
   return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
@@ -183,18 +199,7 @@ test("each download is volutra-render's file", async () => {
   assert.ok(svg.bytes.equals(rendered([], "svg")), "SVG bytes");
   const png = await downloaded(page, "#save-png");
   assert.equal(png.name, "volutra.png");
-  const pngPixels = await page.evaluate(async (base64) => {
-    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
-    const canvas = new OffscreenCanvas(image.width, image.height);
-    const context = canvas.getContext("2d");
-    context.drawImage(image, 0, 0);
-    const data = context.getImageData(0, 0, 500, 500).data;
-    let s = "";
-    for (let i = 0; i < data.length; i += 0x8000) s += String.fromCharCode(...data.subarray(i, i + 0x8000));
-    return btoa(s);
-  }, png.bytes.toString("base64"));
-  assertSamePixels(Buffer.from(pngPixels, "base64"), bmpPixels(rendered([])), "PNG");
+  assertSamePixels((await pngPixels(page, png.bytes)).rgba, bmpPixels(rendered([])), "PNG");
   await page.fill("#file-name", "");
   await page.click("#save");
   await page.waitForFunction(() => document.getElementById("error").textContent !== "");
@@ -217,6 +222,65 @@ test("every entry is named, and the controls wrap above the picture at 320 px", 
   const picture = await page.locator("#picture").boundingBox();
   assert.ok(form.y + form.height <= picture.y, "the controls stand above the picture");
   assert.ok(form.width <= 320, `the controls fit 320 px (${form.width})`);
+  await page.context().close();
+});
+
+test("on a screen of twice the density each pixel is a square of four", async () => {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 1300 }, deviceScaleFactor: 2 });
+  const page = await context.newPage();
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => Number(document.body.dataset.drawn) >= 1);
+  const box = await page.locator("#picture").boundingBox();
+  const shot = await pngPixels(page, await page.screenshot({ clip: { x: box.x, y: box.y, width: 500, height: 500 } }));
+  assert.deepEqual([shot.width, shot.height], [1000, 1000]);
+  const expected = bmpPixels(rendered([]));
+  const scaled = Buffer.alloc(1000 * 1000 * 4);
+  for (let y = 0; y < 1000; ++y)
+    for (let x = 0; x < 1000; ++x) expected.copy(scaled, (y * 1000 + x) * 4, ((y >> 1) * 500 + (x >> 1)) * 4, ((y >> 1) * 500 + (x >> 1)) * 4 + 4);
+  const at = shot.rgba.findIndex((byte, i) => byte !== scaled[i]);
+  assert.equal(at, -1, `device pixel (${(at >> 2) % 1000}, ${Math.floor((at >> 2) / 1000)}) differs`);
+  await context.close();
+});
+
+test("a long drawing says that it is drawing, and the page answers meanwhile", async () => {
+  const page = await openPage();
+  // About half a second in the module: dots 500 wide, a million a degree.
+  await page.fill("#dot-size", "500");
+  await page.fill("#density", "1000000");
+  const count = await drawings(page);
+  await page.click("#draw");
+  await page.waitForFunction(() => document.getElementById("status").textContent === "Drawing…");
+  assert.equal(await page.getAttribute("#picture", "aria-busy"), "true");
+  await page.fill("#theta", "12");  // typing goes on while the worker draws
+  assert.equal(await page.inputValue("#theta"), "12");
+  await page.waitForFunction((n) => Number(document.body.dataset.drawn) > n, count);
+  assert.equal(await page.textContent("#status"), "");
+  assert.equal(await page.getAttribute("#picture", "aria-busy"), null);
+  await page.context().close();
+});
+
+test("Tab follows the reading order, and dark mode keeps the formulas readable", async () => {
+  const page = await openPage();
+  const order = await page.evaluate(() =>
+    [...document.querySelectorAll("input, button")].filter((e) => !(e.type === "radio" && !e.checked)).map((e) => e.id || e.name));
+  const tabbed = [];
+  for (let i = 0; i < order.length; ++i) {
+    await page.keyboard.press("Tab");
+    tabbed.push(await page.evaluate(() => document.activeElement.id || document.activeElement.name));
+  }
+  assert.deepEqual(tabbed, order);
+  await page.emulateMedia({ colorScheme: "dark" });
+  const [text, back] = await page.evaluate(() => [
+    getComputedStyle(document.querySelector(".formula")).color, getComputedStyle(document.body).backgroundColor]);
+  const luminance = (colour) => {
+    const [r, g, b] = colour.match(/\d+/g).slice(0, 3).map((v) => {
+      const c = v / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [hi, lo] = [luminance(text), luminance(back)].sort((a, b) => b - a);
+  assert.ok((hi + 0.05) / (lo + 0.05) >= 4.5, `formulas ${text} on ${back}`);
   await page.context().close();
 });
 
