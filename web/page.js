@@ -18,6 +18,15 @@ function ask(request) {
   return new Promise((resolve) => waiting.set(id, resolve));
 }
 
+// A worker that cannot even start (its script missing) answers nothing:
+// every command waiting ends with the reason.
+worker.onerror = (event) => {
+  event.preventDefault();
+  const error = { message: `The drawing module could not be started: ${event.message || "no worker"}`, entry: -1 };
+  for (const resolve of waiting.values()) resolve({ error });
+  waiting.clear();
+};
+
 worker.onmessage = (event) => {
   const resolve = waiting.get(event.data.id);
   waiting.delete(event.data.id);
@@ -87,7 +96,7 @@ async function drawNow() {
     mode: selected("mode") === "full" ? 0 : 1,
   };
   const reply = await busy("Drawing…", () => ask(request));
-  context.putImageData(new ImageData(new Uint8ClampedArray(reply.pixels), 500, 500), 0, 0);
+  if (reply.pixels) context.putImageData(new ImageData(new Uint8ClampedArray(reply.pixels), 500, 500), 0, 0);
   showError(reply.error);
   if (!document.body.dataset.drawn) performance.mark("first-picture");
   document.body.dataset.drawn = String(Number(document.body.dataset.drawn || 0) + 1);

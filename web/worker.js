@@ -46,8 +46,16 @@ const commands = { draw, encode };
 let queue = Promise.resolve();
 self.onmessage = (event) => {
   const request = event.data;
-  queue = queue.then(() => ready).then((core) => {
-    const [reply, transfer] = commands[request.type](core, request);
-    self.postMessage({ id: request.id, ...reply }, transfer);
-  });
+  // A module that failed to load, or a fault of this script, still
+  // answers, so that the page never waits for ever; the next command runs.
+  queue = queue
+    .then(() => ready)
+    .then((core) => {
+      const [reply, transfer] = commands[request.type](core, request);
+      self.postMessage({ id: request.id, ...reply }, transfer);
+    })
+    .catch((error) => {
+      const message = `The drawing module failed: ${error && error.message ? error.message : error}`;
+      self.postMessage({ id: request.id, error: { message, entry: -1 } });
+    });
 };
