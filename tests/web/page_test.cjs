@@ -284,8 +284,23 @@ test("Tab follows the reading order, and dark mode keeps the formulas readable",
   await page.context().close();
 });
 
+test("the server gives the page's files alone", async () => {
+  const status = (name) =>
+    new Promise((resolve, reject) =>
+      require("node:http").get({ host: "127.0.0.1", port: new URL(origin).port, path: name }, (response) => {
+        response.resume();
+        resolve(response.statusCode);
+      }).on("error", reject));
+  assert.equal(await status("/"), 200);
+  assert.equal(await status("/volutra_core.wasm"), 200);
+  assert.equal(await status("/../CMakeLists.txt"), 404);
+  assert.equal(await status("/%2e%2e/%2e%2e/CMakeLists.txt"), 404);
+  assert.equal(await status("/nothing.html"), 404);
+});
+
 test("the page asks nothing of any other origin", () => {
-  assert.ok(requests.length > 0);
+  // The worker's own requests are seen too.
+  assert.ok(requests.includes(`${origin}/volutra_core.wasm`), requests.join(" "));
   const elsewhere = requests.filter((url) => !url.startsWith(`${origin}/`) && !url.startsWith("blob:"));
   assert.deepEqual(elsewhere, []);
 });
