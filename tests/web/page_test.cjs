@@ -230,15 +230,22 @@ test("on a screen of twice the density each pixel is a square of four", async ()
   const page = await context.newPage();
   await page.goto(`${origin}/`);
   await page.waitForFunction(() => Number(document.body.dataset.drawn) >= 1);
+  // Chromium puts the canvas on whole device pixels, wherever layout puts
+  // it: find its corner (white on the page's grey) in a view a little larger.
   const box = await page.locator("#picture").boundingBox();
-  const shot = await pngPixels(page, await page.screenshot({ clip: { x: box.x, y: box.y, width: 500, height: 500 } }));
-  assert.deepEqual([shot.width, shot.height], [1000, 1000]);
+  const margin = 2, side = 500 + 2 * margin;
+  const clip = { x: Math.floor(box.x) - margin, y: Math.floor(box.y) - margin, width: side, height: side };
+  const shot = await pngPixels(page, await page.screenshot({ clip }));
+  assert.deepEqual([shot.width, shot.height], [2 * side, 2 * side]);
+  const corner = shot.rgba.findIndex((byte, i) => i % 4 === 0 && byte === 255 && shot.rgba[i + 1] === 255);
+  const [left, top] = [(corner >> 2) % shot.width, Math.floor((corner >> 2) / shot.width)];
   const expected = bmpPixels(rendered([]));
-  const scaled = Buffer.alloc(1000 * 1000 * 4);
   for (let y = 0; y < 1000; ++y)
-    for (let x = 0; x < 1000; ++x) expected.copy(scaled, (y * 1000 + x) * 4, ((y >> 1) * 500 + (x >> 1)) * 4, ((y >> 1) * 500 + (x >> 1)) * 4 + 4);
-  const at = shot.rgba.findIndex((byte, i) => byte !== scaled[i]);
-  assert.equal(at, -1, `device pixel (${(at >> 2) % 1000}, ${Math.floor((at >> 2) / 1000)}) differs`);
+    for (let x = 0; x < 1000; ++x) {
+      const at = ((top + y) * shot.width + left + x) * 4, from = ((y >> 1) * 500 + (x >> 1)) * 4;
+      if (shot.rgba.compare(expected, from, from + 3, at, at + 3) !== 0)
+        assert.fail(`device pixel (${x}, ${y}) of the picture differs`);
+    }
   await context.close();
 });
 
