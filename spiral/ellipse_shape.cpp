@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "extended.h"
+
 namespace spiral {
 
 namespace {
@@ -58,8 +60,8 @@ Span EllipseShape::computeRow(std::int64_t j) const
         return static_cast<u128>(a) * static_cast<u128>(a) * hh <= rhs;
     };
     // The estimate is within one of the true bound; the exact test settles it.
-    const long double hb = static_cast<long double>(h_ - b) * static_cast<long double>(h_ + b);
-    const long double estimate = static_cast<long double>(w_) * std::sqrt(hb) / static_cast<long double>(h_);
+    const extended hb = static_cast<extended>(h_ - b) * static_cast<extended>(h_ + b);
+    const extended estimate = static_cast<extended>(w_) * ext::sqrt(hb) / static_cast<extended>(h_);
     std::int64_t a = std::min<std::int64_t>(static_cast<std::int64_t>(estimate) + 2, w_ - 1);
     while (a >= 0 && !fits(a))
         --a;

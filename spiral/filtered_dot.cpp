@@ -21,7 +21,7 @@ FastDrawing::FastDrawing(const SpiralParams& params) : p(params), bernoulli(para
     const extended halfW = static_cast<extended>(p.W) / 2;
     const extended halfH = static_cast<extended>(p.H) / 2;
     const extended exactBound =
-        p.drawMode == kFull ? std::sqrt(halfW * halfW + halfH * halfH) : std::min(halfW, halfH);
+        p.drawMode == kFull ? ext::sqrt(halfW * halfW + halfH * halfH) : std::min(halfW, halfH);
     bound = static_cast<double>(exactBound);  // within v B of B
     boundBelow = bound * (1 - kBoundMargin);
     boundAbove = bound * (1 + kBoundMargin);

@@ -31,7 +31,7 @@ bool continues(const SpiralParams& p, double rho)
     switch (p.drawMode) {
     case kFull:
         // Both squares stay below 2^61: nothing here can fault.
-        return std::sqrt(halfW * halfW + halfH * halfH) > rho;
+        return ext::sqrt(halfW * halfW + halfH * halfH) > rho;
     case kCut:
         return halfW > rho && halfH > rho;
     default:

@@ -15,10 +15,23 @@ __extension__ typedef __int128 i128;
 constexpr std::int64_t kSide = Surface::kWidth;  // the picture is square
 static_assert(Surface::kWidth == Surface::kHeight);
 
-// A number of the path, to a thousandth of a pixel, without trailing zeros.
-void appendNumber(std::string& out, long double v)
+// The nearest integer, halves away from zero, as llround rounds. v less
+// its truncation is exact (the fraction's bits are v's own).
+long long llroundOf(extended v)
 {
-    long long thousandths = std::llround(v * 1000);
+    const std::int64_t whole = static_cast<std::int64_t>(v);
+    const extended fraction = v - whole;
+    if (fraction >= extended(0.5))
+        return whole + 1;
+    if (fraction <= extended(-0.5))
+        return whole - 1;
+    return whole;
+}
+
+// A number of the path, to a thousandth of a pixel, without trailing zeros.
+void appendNumber(std::string& out, extended v)
+{
+    long long thousandths = llroundOf(v * 1000);
     if (thousandths < 0) {
         out += '-';
         thousandths = -thousandths;
@@ -36,10 +49,10 @@ void appendNumber(std::string& out, long double v)
 // The picture's edges, clockwise on the screen (y grows downwards) from
 // the corner (0, 0): the point at t along edge e (0 <= t <= 500).
 struct EdgePoint {
-    long double x, y;
+    extended x, y;
 };
 
-EdgePoint pointOn(int edge, long double t)
+EdgePoint pointOn(int edge, extended t)
 {
     switch (edge) {
     case 0:
@@ -57,7 +70,7 @@ EdgePoint pointOn(int edge, long double t)
 // and whether it reaches the edge's first and last corner.
 struct Piece {
     int edge;
-    long double from, to;
+    extended from, to;
     bool fromCorner, toCorner;
 };
 
@@ -66,22 +79,22 @@ struct Piece {
 // The difference of squares is exact (each below 2^63), and the root is
 // taken in 64-bit precision.
 bool chord(std::int64_t at, std::int64_t centreA, std::int64_t a, std::int64_t centreB, std::int64_t b,
-           long double& low, long double& high)
+           extended& low, extended& high)
 {
     const i128 d = static_cast<i128>(at) - centreA;
     const i128 rest = static_cast<i128>(a) * a - d * d;
     if (rest <= 0)
         return false;
-    const long double half = static_cast<long double>(b) / static_cast<long double>(a) *
-                             std::sqrt(static_cast<long double>(rest));
-    low = static_cast<long double>(centreB) - half;
-    high = static_cast<long double>(centreB) + half;
+    const extended half = static_cast<extended>(b) / static_cast<extended>(a) *
+                             ext::sqrt(static_cast<extended>(static_cast<std::int64_t>(rest)));
+    low = static_cast<extended>(centreB) - half;
+    high = static_cast<extended>(centreB) + half;
     return true;
 }
 
 std::optional<Piece> pieceOf(const Oval& o, int edge)
 {
-    long double low = 0, high = 0;
+    extended low = 0, high = 0;
     const bool horizontal = edge % 2 == 0;
     const std::int64_t at = edge == 0 || edge == 3 ? 0 : kSide;
     if (horizontal ? !chord(at, o.cy, o.ry, o.cx, o.rx, low, high) : !chord(at, o.cx, o.rx, o.cy, o.ry, low, high))
@@ -91,7 +104,7 @@ std::optional<Piece> pieceOf(const Oval& o, int edge)
         low = kSide - low;
         high = kSide - high;
     }
-    const long double from = std::max<long double>(low, 0), to = std::min<long double>(high, kSide);
+    const extended from = std::max<extended>(low, 0), to = std::min<extended>(high, extended(kSide));
     if (from >= to)
         return std::nullopt;
     return Piece{edge, from, to, low <= 0, high >= kSide};

@@ -27,8 +27,8 @@ namespace {
 
 // 2 pi in two parts, as fast::reducedTurn takes it: j kTwoPiHigh is exact,
 // and T_r - 2 pi j comes within a few units of 2^-62.
-constexpr extended kTwoPiHigh = 0x6.487ED511p0L;
-constexpr extended kTwoPiLow = 0xB.4611A62633145C0p-40L;
+constexpr extended kTwoPiHigh = extendedConstant(false, -32, 0x6487ED511ull);
+constexpr extended kTwoPiLow = extendedConstant(false, -100, 0xB4611A62633145C0ull);
 
 struct ReferenceValues {
     bool raises = false;
@@ -48,7 +48,7 @@ ReferenceValues referenceValues(const SpiralParams& p, std::int64_t n)
         v.X = roundChecked(mulChecked(cosChecked(turn), v.rho));
         v.Y = roundChecked(mulChecked(sinChecked(turn), v.rho));
         // j as fast::reducedTurn finds it.
-        const extended j = std::nearbyint(p.theta0 / kTwoPiHigh);
+        const extended j = ext::nearbyint(p.theta0 / kTwoPiHigh);
         v.turn = (turn - j * kTwoPiHigh) - j * kTwoPiLow;
     } catch (const Exception&) {
         v.raises = true;

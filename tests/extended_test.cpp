@@ -6,23 +6,46 @@
 
 #include "errors.h"
 #include "extended.h"
+#include "extended_parts.h"
 #include "wrap32.h"
 
 using namespace spiral;
 
+namespace {
+
+// significand * 2^exponent, exact.
+constexpr extended value(std::int32_t exponent, std::uint64_t significand)
+{
+    return extendedConstant(false, exponent, significand);
+}
+
+constexpr extended kLargest = value(kExtendedMaxExponent, ~0ull);
+
+extended leastSubnormal()
+{
+    return fromParts({false, kExtendedMinExponent, 1});
+}
+
+}  // namespace
+
 TEST(Extended, PiIsTheNearest64BitSignificand)
 {
-    EXPECT_EQ(0xC90FDAA22168C235ull, static_cast<unsigned long long>(std::ldexp(kPi, 62)));
+    const ExtendedParts parts = partsOf(kPi);
+    EXPECT_EQ(0xC90FDAA22168C235ull, parts.significand);
+    EXPECT_EQ(-62, parts.exponent);
+#if !VOLUTRA_PORTABLE
     EXPECT_EQ(M_PIl, kPi);
+#endif
 }
 
 TEST(RoundChecked, TiesGoToEven)
 {
     const struct { extended x; std::int64_t expected; } cases[] = {
-        {0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {3.5L, 4}, {-0.5L, 0}, {-1.5L, -2}, {-2.5L, -2},
-        {2.4999999999999999999L, 2}, {0.5000000000000000001L, 1},
-        {0x1p63L - 1, LLONG_MAX},     // 2^63 - 1 is exact in extended
-        {-0x1p63L, LLONG_MIN},         // -2^63 is in range
+        {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
+        {value(-62, 0x9FFFFFFFFFFFFFFFull), 2},  // 2.5 - 2^-62, just below the tie
+        {value(-64, 0x8000000000000002ull), 1},  // 0.5 + 2^-63, just above it
+        {value(0, LLONG_MAX), LLONG_MAX},        // 2^63 - 1 is exact in extended
+        {-value(63, 1), LLONG_MIN},              // -2^63 is in range
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, roundChecked(c.x)) << static_cast<double>(c.x);
@@ -30,8 +53,8 @@ TEST(RoundChecked, TiesGoToEven)
 
 TEST(RoundChecked, OutsideThe64BitRangeIsInvalid)
 {
-    for (extended x : {0x1p63L, -0x1p63L - 2, 1e30L, -1e30L, static_cast<extended>(INFINITY),
-                       static_cast<extended>(NAN)})
+    const extended twoTo63 = value(63, 1);
+    for (extended x : {twoTo63, -twoTo63 - 2, extended(1e30), extended(-1e30), extended(INFINITY), extended(NAN)})
         EXPECT_THROW(roundChecked(x), EInvalidOp) << static_cast<double>(x);
 }
 
@@ -50,26 +73,27 @@ TEST(CheckedOperations, RaiseTheirErrorKinds)
     EXPECT_THROW(divChecked(1, 0), EZeroDivide);
     EXPECT_THROW(divChecked(-8, 0), EZeroDivide);
     EXPECT_THROW(divChecked(0, 0), EInvalidOp);
-    EXPECT_THROW(mulChecked(LDBL_MAX, 2), EOverflow);
-    EXPECT_THROW(addChecked(LDBL_MAX, LDBL_MAX), EOverflow);
+    EXPECT_THROW(mulChecked(kLargest, 2), EOverflow);
+    EXPECT_THROW(addChecked(kLargest, kLargest), EOverflow);
     EXPECT_THROW(expChecked(12000), EOverflow);
     EXPECT_EQ(0, expChecked(-12000));                 // underflow goes on quietly
-    EXPECT_EQ(LDBL_TRUE_MIN, mulChecked(LDBL_TRUE_MIN, 0.75L));  // so does a denormal result
+    EXPECT_EQ(leastSubnormal(), mulChecked(leastSubnormal(), 0.75));  // so does a denormal result
 }
 
 TEST(ToDouble, OverflowsExactlyWhereRoundingReachesInfinity)
 {
-    const extended justBelow = 0x1.fffffffffffff7fep+1023L;  // rounds down to DBL_MAX
-    const extended half = 0x1.fffffffffffff8p+1023L;         // tie: rounds to even, 2^1024
+    const extended justBelow = value(960, 0xFFFFFFFFFFFFFBFFull);  // rounds down to DBL_MAX
+    const extended half = value(960, 0xFFFFFFFFFFFFFC00ull);       // tie: rounds to even, 2^1024
     EXPECT_EQ(DBL_MAX, toDouble(justBelow));
     EXPECT_EQ(-DBL_MAX, toDouble(-justBelow));
     EXPECT_THROW(toDouble(half), EOverflow);
     EXPECT_THROW(toDouble(-half), EOverflow);
-    EXPECT_THROW(toDouble(1e4000L), EOverflow);
-    EXPECT_EQ(0.0, toDouble(1e-4000L));
+    EXPECT_THROW(toDouble(value(13288, 1)), EOverflow);  // about 1e4000
+    EXPECT_EQ(0.0, toDouble(value(-13288, 1)));
     EXPECT_EQ(8.0 / 3.0, toDouble(divChecked(8, 3)));
 }
 
+#if !VOLUTRA_PORTABLE
 namespace {
 
 std::uint16_t x87Control()
@@ -100,3 +124,4 @@ TEST(ExtendedRules, RestoreFullPrecisionAndNearestThenTheCallersState)
     setX87Control(original);
     EXPECT_EQ(1.0L / 3, third);
 }
+#endif

@@ -13,6 +13,7 @@
 #include "disc_reach.h"
 #include "ellipse_shape.h"
 #include "extended.h"
+#include "extended_parts.h"
 #include "fast_bounds.h"
 #include "fast_primitives.h"
 #include "test_seed.h"
@@ -69,12 +70,25 @@ __extension__ typedef __float128 quad;
 
 // theta0 less j 2 pi in quad precision, j the multiple reducedTurn takes
 // away: 2 pi to about 2^-100 from the two parts it uses.
+// x exactly (a finite value of moderate size, as these are).
+quad quadOf(extended x)
+{
+    const ExtendedParts parts = partsOf(x);
+    quad v = static_cast<quad>(parts.significand);
+    for (std::int32_t e = parts.exponent; e > 0; --e)
+        v *= 2;
+    for (std::int32_t e = parts.exponent; e < 0; ++e)
+        v /= 2;
+    return parts.negative ? -v : v;
+}
+
 quad reducedTurnQuad(extended theta0)
 {
-    constexpr extended kTwoPiHigh = 0x6.487ED511p0L;
-    const quad twoPi = static_cast<quad>(kTwoPiHigh) + static_cast<quad>(0xB.4611A62633145C0p-40L);
-    const quad j = static_cast<quad>(std::nearbyint(theta0 / kTwoPiHigh));
-    return static_cast<quad>(theta0) - j * twoPi;
+    constexpr extended kTwoPiHigh = extendedConstant(false, -32, 0x6487ED511ull);
+    constexpr extended kTwoPiLow = extendedConstant(false, -100, 0xB4611A62633145C0ull);
+    const quad twoPi = quadOf(kTwoPiHigh) + quadOf(kTwoPiLow);
+    const quad j = quadOf(ext::nearbyint(theta0 / kTwoPiHigh));
+    return quadOf(theta0) - j * twoPi;
 }
 
 // The start angle as the drawing makes it from whole degrees.

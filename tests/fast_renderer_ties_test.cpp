@@ -63,7 +63,8 @@ TEST(FastRenderer, ExactTiesOfTheFirstDot)
                                     .scaleDen = "2"};
                 const SpiralParams p = paramsOf(c);
                 const extended x = positionOf(p, 0, 'x'), y = positionOf(p, 0, 'y');
-                EXPECT_TRUE(std::fabs(x) == std::stold(num) / 2 || std::fabs(y) == std::stold(num) / 2) << c;
+                const extended half = extended(std::stoll(num)) / 2;
+                EXPECT_TRUE(ext::fabs(x) == half || ext::fabs(y) == half) << c;
                 EXPECT_TRUE(drawsAsTheReference(c));
             }
 }
@@ -120,7 +121,7 @@ TEST(FastRenderer, PositionsOnARoundingTie)
             c.drawMode = mode;
             SCOPED_TRACE(c);
             const extended position = positionOf(paramsOf(c), row.dot, row.axis);
-            EXPECT_LT(std::fabs(position - row.tie), 1e-12L);
+            EXPECT_LT(ext::fabs(position - row.tie), 1e-12);
             const Comparison comparison = compareWithReference(c);
             EXPECT_TRUE(agree(comparison));
             EXPECT_GE(comparison.reference.lastDot, row.dot);
