@@ -1,6 +1,7 @@
 // Prints the page's files gzipped (what a server that compresses sends)
 // and the time from navigation to the first picture on the canvas, over
-// fresh browser contexts (nothing cached), as median, minimum and maximum.
+// fresh browser contexts (nothing cached), then the time of one "draw
+// spiral" on the loaded page, each as median, minimum and maximum.
 //   node web_page.cjs FOLDER RUNS
 "use strict";
 const fs = require("node:fs");
@@ -26,7 +27,7 @@ function sizes() {
 
 async function firstPictures(origin) {
   const browser = await launchChromium();
-  const times = [];
+  const times = [], redraws = [];
   try {
     for (let i = 0; i < runs; ++i) {
       const context = await browser.newContext();
@@ -34,14 +35,28 @@ async function firstPictures(origin) {
       await page.goto(`${origin}/`);
       await page.waitForFunction(() => performance.getEntriesByName("first-picture").length > 0);
       times.push(await page.evaluate(() => performance.getEntriesByName("first-picture")[0].startTime));
+      // "draw spiral" once the module is loaded: the drawing and its way to
+      // the canvas alone.
+      redraws.push(await page.evaluate(async () => {
+        const count = Number(document.body.dataset.drawn);
+        const start = performance.now();
+        document.getElementById("draw").click();
+        while (Number(document.body.dataset.drawn) === count) await new Promise((r) => setTimeout(r, 0));
+        return performance.now() - start;
+      }));
       await context.close();
     }
   } finally {
     await browser.close();
   }
+  report(`first picture after navigation, ${runs} fresh loads`, times);
+  report(`"draw spiral" to the picture, ${runs} times`, redraws);
+}
+
+function report(what, times) {
   times.sort((a, b) => a - b);
   const median = times[Math.floor(times.length / 2)];
-  console.log(`first picture after navigation, ${runs} fresh loads: median ${median.toFixed(1)} ms, ` +
+  console.log(`${what}: median ${median.toFixed(1)} ms, ` +
               `min ${times[0].toFixed(1)} ms, max ${times[times.length - 1].toFixed(1)} ms`);
 }
 
