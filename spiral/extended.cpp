@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "errors.h"
+#include "extended_functions.h"
 
 namespace spiral {
 
@@ -22,47 +23,6 @@ extended checked(extended result)
 // The smallest magnitude that rounds to infinity as a double:
 // DBL_MAX plus half an ulp, (2 - 2^-53) * 2^1023 = (2^54 - 1) * 2^970.
 constexpr extended kDoubleOverflow = extendedConstant(false, 970, (std::uint64_t{1} << 54) - 1);
-
-#if VOLUTRA_PORTABLE && defined(__x86_64__)
-// Stop-gap until the correctly rounded functions arrive: glibc's extended
-// functions through the hardware type, whose bits are the same.
-template <long double (*f)(long double)>
-extended throughHardware(extended x)
-{
-    long double hardware;
-    static_assert(sizeof hardware >= 10);
-    unsigned char bytes[sizeof hardware] = {};
-    const std::uint64_t significand = x.significand();
-    const std::uint16_t signExponent = x.signExponent();
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<unsigned char>(significand >> (8 * i));
-    bytes[8] = static_cast<unsigned char>(signExponent);
-    bytes[9] = static_cast<unsigned char>(signExponent >> 8);
-    __builtin_memcpy(&hardware, bytes, sizeof hardware);
-    const long double y = f(hardware);
-    __builtin_memcpy(bytes, &y, sizeof hardware);
-    std::uint64_t ySignificand = 0;
-    for (int i = 0; i < 8; ++i)
-        ySignificand |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
-    return SoftExtended::fromBits(static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8)), ySignificand);
-}
-extended expOf(extended x) { return throughHardware<::expl>(x); }
-extended sinOf(extended x) { return throughHardware<::sinl>(x); }
-extended cosOf(extended x) { return throughHardware<::cosl>(x); }
-extended tanOf(extended x) { return throughHardware<::tanl>(x); }
-#elif VOLUTRA_PORTABLE
-// Stop-gap until the correctly rounded functions arrive: double precision
-// only, so pictures here are not yet the x86-64 build's.
-extended expOf(extended x) { return std::exp(static_cast<double>(x)); }
-extended sinOf(extended x) { return std::sin(static_cast<double>(x)); }
-extended cosOf(extended x) { return std::cos(static_cast<double>(x)); }
-extended tanOf(extended x) { return std::tan(static_cast<double>(x)); }
-#else
-extended expOf(extended x) { return std::exp(x); }
-extended sinOf(extended x) { return std::sin(x); }
-extended cosOf(extended x) { return std::cos(x); }
-extended tanOf(extended x) { return std::tan(x); }
-#endif
 
 }  // namespace
 
@@ -105,10 +65,10 @@ double toDouble(extended x)
     return static_cast<double>(x);
 }
 
-extended expChecked(extended x) { return checked(expOf(x)); }
-extended sinChecked(extended x) { return checked(sinOf(x)); }
-extended cosChecked(extended x) { return checked(cosOf(x)); }
-extended tanChecked(extended x) { return checked(tanOf(x)); }
+extended expChecked(extended x) { return checked(expRounded(x)); }
+extended sinChecked(extended x) { return checked(sinRounded(x)); }
+extended cosChecked(extended x) { return checked(cosRounded(x)); }
+extended tanChecked(extended x) { return checked(tanRounded(x)); }
 
 std::int64_t roundChecked(extended x)
 {

@@ -96,7 +96,8 @@ extended addChecked(extended a, extended b);
 // Rounds to a double, raising EOverflow when the result would be infinite.
 double toDouble(extended x);
 
-// glibc's extended functions with the same checks.
+// The correctly rounded functions (extended_functions.h) with the same
+// checks.
 extended expChecked(extended x);
 extended sinChecked(extended x);
 extended cosChecked(extended x);
