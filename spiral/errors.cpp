@@ -16,6 +16,9 @@ EFCreateError::EFCreateError(const std::string& fileName, int cause)
 
 EWriteError::EWriteError(int cause) : Exception("ストリームへの書き込みエラー", cause) {}
 
+EPictureDrawings::EPictureDrawings(const std::string& fileName, const std::string& reason, int cause)
+    : Exception("The file ", fileName, std::string(" ").append(reason), cause) {}
+
 std::string outOfMemoryMessage()
 {
     return "Out of memory.";

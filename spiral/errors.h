@@ -105,6 +105,14 @@ public:
     ESvgLimit();
 };
 
+// A picture to draw again from cannot be read, is damaged, or holds no
+// drawings: "The file x.png holds no drawings of Volutra." The reason
+// follows the file's name, which is quoted as given.
+class EPictureDrawings : public Exception {
+public:
+    EPictureDrawings(const std::string& fileName, const std::string& reason, int cause = 0);
+};
+
 // What the command line says when the system has no memory left.
 std::string outOfMemoryMessage();
 

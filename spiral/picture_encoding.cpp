@@ -1,6 +1,7 @@
 #include "picture_encoding.h"
 
 #include "bmp_writer.h"
+#include "png_drawings.h"
 #include "png_writer.h"
 #include "svg_writer.h"
 
@@ -15,14 +16,15 @@ void writeBytes(const std::vector<std::uint8_t>& bytes, ByteSink& out)
 
 }  // namespace
 
-void writePicture(const Surface& raster, const SvgPicture& shapes, PictureFormat format, ByteSink& out)
+void writePicture(const Surface& raster, const SvgPicture& shapes, const std::vector<Drawing>& drawings,
+                  PictureFormat format, ByteSink& out)
 {
     switch (format) {
     case PictureFormat::Png:
-        writeBytes(encodePng(raster), out);
+        writeBytes(encodePng(raster, pngTexts(drawings)), out);
         return;
     case PictureFormat::Svg:
-        writeBytes(encodeSvg(shapes), out);
+        writeBytes(encodeSvg(shapes, drawings), out);
         return;
     case PictureFormat::Bmp:
         break;

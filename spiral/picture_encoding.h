@@ -1,10 +1,12 @@
 // The picture encoded in any of the picture formats (picture_format.h):
 // the raster as BMP or PNG, the picture as shapes, drawn along with it
-// (svg_picture.h), as SVG. Apart from the format rule, in the library that
-// links libpng.
+// (svg_picture.h), as SVG. PNG and SVG also hold the drawings that made
+// the picture (png_drawings.h, svg_metadata.h); BMP holds pixels alone.
+// Apart from the format rule, in the library that links zlib.
 #pragma once
 
 #include "byte_sink.h"
+#include "drawing_history.h"
 #include "picture_format.h"
 #include "surface.h"
 #include "svg_picture.h"
@@ -15,6 +17,7 @@ namespace spiral {
 // from the raster's rows, since a whole copy of it in memory (750 KB)
 // would cost about as much as the drawing. PNG and SVG are encoded whole,
 // then written.
-void writePicture(const Surface& raster, const SvgPicture& shapes, PictureFormat format, ByteSink& out);
+void writePicture(const Surface& raster, const SvgPicture& shapes, const std::vector<Drawing>& drawings,
+                  PictureFormat format, ByteSink& out);
 
 }  // namespace spiral

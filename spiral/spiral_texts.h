@@ -20,6 +20,7 @@ struct SpiralTexts {
     std::string phi = "85";
     std::string scaleNum = "8";
     std::string scaleDen = "1";
+    bool operator==(const SpiralTexts&) const = default;
 };
 
 // Told of every dot painted, in drawing order. A run of consecutive dots

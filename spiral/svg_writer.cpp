@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "errors.h"
+#include "svg_metadata.h"
 
 namespace spiral {
 
@@ -212,7 +213,7 @@ std::string svgOfOval(const Oval& oval)
     return out;
 }
 
-std::vector<std::uint8_t> encodeSvg(const SvgPicture& picture)
+std::vector<std::uint8_t> encodeSvg(const SvgPicture& picture, const std::vector<Drawing>& drawings)
 {
     if (picture.tooLarge())
         throw ESvgLimit();
@@ -220,6 +221,7 @@ std::vector<std::uint8_t> encodeSvg(const SvgPicture& picture)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"500\" height=\"500\" "
         "viewBox=\"0 0 500 500\">\n";
+    out += svgMetadata(drawings);
     out += picture.background() == kWhite ? "<rect width=\"500\" height=\"500\" fill=\"#fff\"/>\n"
                                            : "<rect width=\"500\" height=\"500\"/>\n";
     Writer writer(out);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing_history.h"
 #include "oval.h"
 #include "svg_picture.h"
 
@@ -29,8 +30,9 @@ namespace spiral {
 // picture is drawn 900 times larger.
 inline constexpr std::int64_t kPlainRadius = 4096;
 
-// Raises ESvgLimit when the picture is too large.
-std::vector<std::uint8_t> encodeSvg(const SvgPicture& picture);
+// The document, with the drawings that made the picture in its metadata
+// (svg_metadata.h). Raises ESvgLimit when the picture is too large.
+std::vector<std::uint8_t> encodeSvg(const SvgPicture& picture, const std::vector<Drawing>& drawings = {});
 
 // The element that draws the oval, black, with its line end; empty when
 // nothing of it is on the picture.

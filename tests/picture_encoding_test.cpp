@@ -13,6 +13,7 @@
 #include "bmp_writer.h"
 #include "errors.h"
 #include "picture_encoding.h"
+#include "png_drawings.h"
 #include "png_writer.h"
 #include "renderer.h"
 #include "svg_writer.h"
@@ -69,7 +70,7 @@ std::vector<std::uint8_t> wholeFile(PictureFormat format, const Picture& p)
 {
     switch (format) {
     case PictureFormat::Png:
-        return encodePng(p.raster);
+        return encodePng(p.raster, pngTexts({}));
     case PictureFormat::Svg:
         return encodeSvg(p.shapes);
     case PictureFormat::Bmp:
@@ -103,7 +104,7 @@ TEST(PictureEncoding, WritesInPiecesThatMakeTheFile)
     };
     for (const Case& c : cases) {
         RecordingSink sink;
-        writePicture(defaultDrawing().raster, defaultDrawing().shapes, c.format, sink);
+        writePicture(defaultDrawing().raster, defaultDrawing().shapes, {}, c.format, sink);
         EXPECT_EQ(wholeFile(c.format, defaultDrawing()), sink.joined()) << nameOf(c.format);
         EXPECT_GE(sink.pieces.size(), c.leastPieces) << nameOf(c.format);
         for (const auto& piece : sink.pieces)
@@ -128,7 +129,7 @@ TEST(PictureEncoding, ASinksErrorComesOutAsRaised)
     for (const Case& c : cases) {
         RecordingSink sink(c.failAt);
         EXPECT_EQ(diskFull, errorOf([&] {
-                      writePicture(defaultDrawing().raster, defaultDrawing().shapes, c.format, sink);
+                      writePicture(defaultDrawing().raster, defaultDrawing().shapes, {}, c.format, sink);
                   })) << c.what;
         EXPECT_EQ(static_cast<std::size_t>(c.failAt), sink.pieces.size()) << c.what;
     }

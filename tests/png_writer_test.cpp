@@ -115,14 +115,49 @@ TEST_P(PngWriterPixels, DecodesToTheBmpFilesPixels)
 INSTANTIATE_TEST_SUITE_P(Drawings, PngWriterPixels, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
-TEST(PngWriter, IsAn8BitRgbPictureOf500By500WithoutAlpha)
+// A drawing leaves black and white alone, which goes as 1 bit a pixel;
+// anything else stays 8-bit RGB. Both 500 x 500, no alpha.
+TEST(PngWriter, BlackAndWhiteIsOneBitGreyAndAnyOtherPictureRgb)
 {
-    const std::vector<std::uint8_t> bytes = encodePng(drawing(kArchimedes, kCut));
-    const DecodedPng png = decodePng(bytes);
+    struct Row {
+        const char* name;
+        Surface surface;
+        std::uint8_t bitDepth, colourType;  // IHDR's fields
+        std::uint32_t decodedFormat;
+    };
+    const Row rows[] = {
+        {"white", Surface(), 1, 0, PNG_FORMAT_GRAY},
+        {"default drawing", drawing(kArchimedes, kCut), 1, 0, PNG_FORMAT_GRAY},
+        {"every pixel apart", everyPixelApart(), 8, 2, PNG_FORMAT_RGB},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::uint8_t> bytes = encodePng(row.surface);
+        const DecodedPng png = decodePng(bytes);
+        EXPECT_EQ(500u, png.width);
+        EXPECT_EQ(500u, png.height);
+        EXPECT_EQ(row.decodedFormat, png.format);
+        EXPECT_EQ((std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}),
+                  std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8));
+        EXPECT_EQ(row.bitDepth, bytes.at(24));  // after signature, IHDR's length and type, width, height
+        EXPECT_EQ(row.colourType, bytes.at(25));
+    }
+}
 
-    EXPECT_EQ(500u, png.width);
-    EXPECT_EQ(500u, png.height);
-    EXPECT_EQ(std::uint32_t{PNG_FORMAT_RGB}, png.format);  // colour, no alpha, 8 bits a channel
-    EXPECT_EQ((std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}),
-              std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8));
+// Every row filter and zlib setting the sizes are measured over decodes to
+// the same pixels, so any of them may be the one written.
+TEST(PngWriter, EveryPackingGivesTheSamePixels)
+{
+    Surface dark;
+    SpiralTexts thick;
+    thick.dotSize = "16";
+    thick.density = "20";
+    thick.scaleNum = "1";
+    drawSpiral(dark, thick, kArchimedes, kCut);
+    for (const Surface& surface : {drawing(kArchimedes, kCut), drawing(kBernoulli, kFull), dark})
+        for (int filter = 0; filter <= 5; ++filter)
+            for (int strategy : {0, 1, 3}) {
+                SCOPED_TRACE("filter " + std::to_string(filter) + ", strategy " + std::to_string(strategy));
+                EXPECT_EQ(surfacePixels(surface), decodePng(encodePngPacked(surface, {filter, 9, 8, strategy})).pixels);
+            }
 }

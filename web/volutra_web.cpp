@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bmp_writer.h"
+#include "drawing_history.h"
 #include "errors.h"
 #include "form_texts.h"
 #include "renderer.h"
@@ -25,6 +26,9 @@ namespace {
 struct Page {
     spiral::Surface surface;
     spiral::SvgPicture shapes;
+    // Every drawing goes through it, as in the window, so that the SVG
+    // tells the drawings that made the picture.
+    spiral::DrawingHistory history{&shapes};
     spiral::SpiralTexts texts;
     std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(4 * spiral::Surface::kWidth * spiral::Surface::kHeight);
     std::vector<std::uint8_t> file;
@@ -175,7 +179,7 @@ EMSCRIPTEN_KEEPALIVE void volutra_set_text(int entry, const char* bytes, int len
 // shows what was painted.
 EMSCRIPTEN_KEEPALIVE int volutra_draw(int spiralType, int drawMode)
 {
-    return run([&](Page& p) { spiral::drawSpiral(p.surface, p.texts, spiralType, drawMode, nullptr, &p.shapes); });
+    return run([&](Page& p) { p.history.draw(p.surface, {p.texts, spiralType, drawMode}); });
 }
 
 // The picture as RGBA bytes, row by row from the top, for the page's canvas.
@@ -202,7 +206,7 @@ EMSCRIPTEN_KEEPALIVE int volutra_encode(int format, const char* name, int nameLe
         p.file.clear();
         if (nameLength <= 0)
             throw spiral::EFCreateError(std::string(name, 0));
-        p.file = format == 0 ? spiral::encodeBmp(p.surface) : spiral::encodeSvg(p.shapes);
+        p.file = format == 0 ? spiral::encodeBmp(p.surface) : spiral::encodeSvg(p.shapes, p.history.drawings());
     });
 }
 

@@ -40,6 +40,7 @@ void bindCommandKeys(TForm1& form)
     // Anywhere in the window, as the save it stands beside.
     triggerOnKey(form.Image1->saveAsAction(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                  Qt::WindowShortcut);
+    triggerOnKey(form.Image1->openAction(), QKeySequence(Qt::CTRL | Qt::Key_O), Qt::WindowShortcut);
     // Only on the picture: in an entry Ctrl+C copies the entry's text.
     triggerOnKey(form.Image1->copyAction(), QKeySequence(Qt::CTRL | Qt::Key_C), Qt::WidgetShortcut);
 }

@@ -6,6 +6,7 @@
 //   Ctrl+S          "save image"
 //   F5, Ctrl+R      "draw spiral"
 //   Ctrl+Shift+S    "Save picture as…"
+//   Ctrl+O          "Open drawings from picture…"
 //   Ctrl+C          "Copy picture", while the picture has the focus
 //   Ctrl+Q, Ctrl+W  the close button
 #pragma once

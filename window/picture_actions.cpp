@@ -69,9 +69,15 @@ void copyPicture(const QImage& image)
     QGuiApplication::clipboard()->setImage(image);
 }
 
-void savePictureAs(const spiral::Surface& surface, const spiral::SvgPicture& shapes, const QString& fileName,
-                   PictureFormat format)
+void savePictureAs(const spiral::Surface& surface, const spiral::SvgPicture& shapes,
+                   const std::vector<spiral::Drawing>& drawings, const QString& fileName, PictureFormat format)
 {
     spiral::saveFile(fileName.toStdString(),
-                     [&](spiral::ByteSink& out) { spiral::writePicture(surface, shapes, format, out); });
+                     [&](spiral::ByteSink& out) { spiral::writePicture(surface, shapes, drawings, format, out); });
+}
+
+QString askPictureToOpen(QWidget* parent)
+{
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open drawings from picture"), QString(),
+                                        QStringLiteral("Pictures with drawings (*.png *.svg);;All files (*)"));
 }

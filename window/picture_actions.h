@@ -1,12 +1,13 @@
 // What the picture's context menu does: copy the picture to the clipboard
-// as an image, and save it under a name the user picks, as PNG, BMP or SVG,
+// as an image, save it under a name the user picks, as PNG, BMP or SVG,
 // through the same save as "save image" (the file appears whole or not at
-// all; the same errors).
+// all; the same errors), and ask for a picture to open drawings from.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QImage;
 class QWidget;
@@ -14,6 +15,7 @@ class QWidget;
 #include "picture_format.h"
 
 namespace spiral {
+struct Drawing;
 class Surface;
 class SvgPicture;
 }
@@ -44,7 +46,12 @@ QStringList saveDialogFilters();
 void copyPicture(const QImage& image);
 
 // Writes the picture to the name exactly as given: the surface as PNG or
-// BMP, the shapes as SVG. Raises EFCreateError or EWriteError as "save
-// image" does, and ESvgLimit for shapes too many for SVG.
-void savePictureAs(const spiral::Surface& surface, const spiral::SvgPicture& shapes, const QString& fileName,
-                   PictureFormat format);
+// BMP, the shapes as SVG, PNG and SVG with the drawings. Raises
+// EFCreateError or EWriteError as "save image" does, and ESvgLimit for
+// shapes too many for SVG.
+void savePictureAs(const spiral::Surface& surface, const spiral::SvgPicture& shapes,
+                   const std::vector<spiral::Drawing>& drawings, const QString& fileName, PictureFormat format);
+
+// The file dialog for a picture to open drawings from, PNG and SVG
+// offered; empty when the user cancelled.
+QString askPictureToOpen(QWidget* parent);

@@ -27,13 +27,24 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, int ite
         if (!checked)
             return;  // the other half of the same move
         moveTabStop();
-        QMetaObject::invokeMethod(this, &RadioGroup::itemIndexChanged, Qt::QueuedConnection);
+        if (!quiet_)
+            QMetaObject::invokeMethod(this, &RadioGroup::itemIndexChanged, Qt::QueuedConnection);
     });
 }
 
 int RadioGroup::ItemIndex() const
 {
     return buttons_->checkedId();
+}
+
+void RadioGroup::setItemIndexQuietly(int index)
+{
+    QAbstractButton* selected = buttons_->button(index);
+    if (!selected)
+        return;
+    quiet_ = true;
+    selected->setChecked(true);
+    quiet_ = false;
 }
 
 QRadioButton* RadioGroup::button(int index) const

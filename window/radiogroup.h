@@ -19,6 +19,9 @@ public:
                QWidget* parent = nullptr);
 
     int ItemIndex() const;
+    // Selects the item without emitting itemIndexChanged: for putting a
+    // drawing's selection back, which must not draw.
+    void setItemIndexQuietly(int index);
     QRadioButton* button(int index) const;
 
 signals:
@@ -39,4 +42,5 @@ private:
     void moveTabStop();
 
     QButtonGroup* buttons_;
+    bool quiet_ = false;
 };

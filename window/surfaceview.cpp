@@ -4,14 +4,18 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include "application.h"
+#include "drawing_history.h"
+#include "errors.h"
 #include "form_texts.h"
 #include "surface.h"
 #include "svg_picture.h"
 
 SurfaceView::SurfaceView(QWidget* parent)
-    : QWidget(parent), shapes_(std::make_unique<spiral::SvgPicture>()), menu_(new QMenu(this))
+    : QWidget(parent), shapes_(std::make_unique<spiral::SvgPicture>()),
+      history_(std::make_unique<spiral::DrawingHistory>(shapes_.get())), menu_(new QMenu(this))
 {
     // Click focus only: the picture takes the menu key once clicked, and
     // the entries' tab order stays as it is.
@@ -20,9 +24,11 @@ SurfaceView::SurfaceView(QWidget* parent)
                                    [this] { Application::runCommand([this] { copyPicture(); }); });
     saveAsAction_ = menu_->addAction(QString::fromUtf8(form_texts::kSavePictureAs), this,
                                      [this] { Application::runCommand([this] { savePictureAs(); }); });
+    openAction_ = menu_->addAction(QStringLiteral("Open drawings from picture…"), this,
+                                   [this] { Application::runCommand([this] { openDrawings(); }); });
     // The view holds the items too, so that their keys (command_keys.h)
     // work while the menu is closed.
-    addActions({copyAction_, saveAsAction_});
+    addActions({copyAction_, saveAsAction_, openAction_});
 }
 
 SurfaceView::~SurfaceView() = default;
@@ -51,6 +57,21 @@ void SurfaceView::surfaceChanged()
     update();
 }
 
+void SurfaceView::redraw(const std::vector<spiral::Drawing>& drawings)
+{
+    surface() = spiral::Surface();
+    *shapes_ = spiral::SvgPicture();
+    history_->clear();
+    const auto showPicture = qScopeGuard([this] { surfaceChanged(); });
+    for (const spiral::Drawing& d : drawings) {
+        try {
+            history_->draw(*surface_, d);
+        } catch (const spiral::Exception&) {
+            // It stopped here when it was drawn, too.
+        }
+    }
+}
+
 void SurfaceView::paintEvent(QPaintEvent* event)
 {
     if (image_.isNull())
@@ -76,5 +97,12 @@ void SurfaceView::savePictureAs()
 {
     const SaveAnswer answer = saveDialog_(window());
     if (!answer.fileName.isEmpty())
-        ::savePictureAs(surface(), shapes(), answer.fileName, answer.format);
+        ::savePictureAs(surface(), shapes(), history_->drawings(), answer.fileName, answer.format);
+}
+
+void SurfaceView::openDrawings()
+{
+    const QString fileName = openDialog_(window());
+    if (!fileName.isEmpty() && openHandler_)
+        openHandler_(fileName);
 }

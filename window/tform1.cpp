@@ -16,10 +16,13 @@
 #include "application.h"
 #include "closebutton.h"
 #include "command_keys.h"
+#include "drawing_history.h"
 #include "entrybytes.h"
 #include "errors.h"
 #include "form_texts.h"
 #include "formlabel.h"
+#include "picture_drawings.h"
+#include "picture_drop.h"
 #include "picture_file.h"
 #include "pushbutton.h"
 #include "radiogroup.h"
@@ -233,6 +236,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(RadioGroup2, &RadioGroup::itemIndexChanged, this,
             [this] { Application::runCommand([this] { RadioGroup2Click(RadioGroup2); }); });
 
+    Image1->setOpenHandler([this](const QString& fileName) { OpenDrawings(fileName); });
+    acceptPictureDrops(*this, [this](const QString& fileName) {
+        Application::runCommand([this, fileName] { OpenDrawings(fileName); });
+    });
+
     // The window is complete: draw the default spiral, which makes the surface.
     Button1Click(this);
 }
@@ -246,8 +254,27 @@ void TForm1::Button1Click(QObject* /*Sender*/)
 
     // Also a drawing that stops with an error shows what it has painted.
     const auto showPicture = qScopeGuard([this] { Image1->surfaceChanged(); });
-    spiral::drawSpiral(Image1->surface(), texts, RadioGroup1->ItemIndex(), RadioGroup2->ItemIndex(), nullptr,
-                       &Image1->shapes());
+    Image1->history().draw(Image1->surface(), {texts, RadioGroup1->ItemIndex(), RadioGroup2->ItemIndex()});
+}
+
+void TForm1::OpenDrawings(const QString& fileName)
+{
+    const std::vector<spiral::Drawing> drawings = spiral::readDrawings(fileName.toStdString());
+    Image1->redraw(drawings);
+    showEntries(drawings.back());
+}
+
+void TForm1::showEntries(const spiral::Drawing& d)
+{
+    const std::pair<QLineEdit*, const std::string*> entries[] = {
+        {Edit3, &d.texts.dotSize}, {Edit6, &d.texts.density}, {Edit9, &d.texts.theta},
+        {Edit7, &d.texts.width},   {Edit8, &d.texts.height},  {Edit4, &d.texts.phi},
+        {Edit1, &d.texts.scaleNum}, {Edit2, &d.texts.scaleDen},
+    };
+    for (const auto& [edit, text] : entries)
+        edit->setText(messageText(*text));
+    RadioGroup1->setItemIndexQuietly(d.spiralType);
+    RadioGroup2->setItemIndexQuietly(d.drawMode);
 }
 
 spiral::SpiralTexts TForm1::entryTexts() const

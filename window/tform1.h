@@ -9,6 +9,10 @@
 
 #include "spiral_texts.h"
 
+namespace spiral {
+struct Drawing;
+}
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +38,13 @@ public:
 
     // The eight texts the draw command reads, as the entries hold them now.
     spiral::SpiralTexts entryTexts() const;
+
+    // Draws the drawings a PNG or SVG picture holds on a fresh picture and
+    // puts the last one's texts and selections into the entries and
+    // groups (the picture's menu, or a file dropped on the window). Raises
+    // EPictureDrawings, leaving picture and entries as they were, for a
+    // file that holds none.
+    void OpenDrawings(const QString& fileName);
 
     // In the order they are made, which is also the order in which the
     // labels paint: a later label covers an earlier one.
@@ -78,6 +89,7 @@ protected:
 
 private:
     void fitFrame();
+    void showEntries(const spiral::Drawing& d);
 
     bool clientFitted_ = false;  // the client area, on the screen before any frame is known
     bool frameFitted_ = false;

@@ -5,6 +5,7 @@
 // drawing under 10 MB.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,6 +46,16 @@ protected:
 std::vector<std::uint8_t> bytesOf(const std::string& s)
 {
     return {s.begin(), s.end()};
+}
+
+// The document without the drawings it names (<desc> to </metadata>),
+// which other tests read back: what is left draws the picture.
+std::string shapesOnly(std::string svg)
+{
+    const std::size_t from = svg.find("<desc>"), to = svg.find("</metadata>\n");
+    if (from != std::string::npos && to != std::string::npos)
+        svg.erase(from, to + std::strlen("</metadata>\n") - from);
+    return svg;
 }
 
 }  // namespace
@@ -108,7 +119,7 @@ TEST_F(SvgOutput, ADrawingWithoutDotsIsItsClearedArea)
             std::vector<std::string> args = row.args;
             args.insert(args.end(), where.begin(), where.end());
             ASSERT_EQ("exit 0", run(args));
-            EXPECT_EQ(head + row.shapes + tail, read(where.back() == "-" ? "stdout" : where.back().c_str()));
+            EXPECT_EQ(head + row.shapes + tail, shapesOnly(read(where.back() == "-" ? "stdout" : where.back().c_str())));
         }
     }
 }

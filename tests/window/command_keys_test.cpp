@@ -75,6 +75,7 @@ Outcome CommandKeysTest::runOnce(Run run, const QString& keys, const QString& fo
     form.Edit3->setText(dotSize);
     form.Edit5->setText(path);
     form.Image1->setSaveDialog([path](QWidget*) { return SaveAnswer{path, PictureFormat::Png}; });
+    form.Image1->setOpenDialog([path](QWidget*) { return path; });
 
     QWidget* focused = controlAt(form, focus);
     focused->setFocus(Qt::OtherFocusReason);
@@ -137,6 +138,11 @@ void CommandKeysTest::keyDoesWhatItsControlDoes_data()
         {.tag = "Ctrl+Shift+S into a missing folder", .keys = "Ctrl+Shift+S", .focus = "Button1",
          .command = "Save picture as…", .fileName = "/no-such-folder/picture.png"},
         {.tag = "Ctrl+C on the picture", .keys = "Ctrl+C", .focus = "Image1", .command = "Copy picture"},
+        // The picture to open is missing: the error box is what shows.
+        {.tag = "Ctrl+O in an entry", .keys = "Ctrl+O", .focus = "Edit3", .command = "Open drawings from picture…",
+         .fileName = "/no-such-folder/picture.png"},
+        {.tag = "Ctrl+O on the picture", .keys = "Ctrl+O", .focus = "Image1",
+         .command = "Open drawings from picture…", .fileName = "/no-such-folder/picture.png"},
         {.tag = "Ctrl+Q in an entry", .keys = "Ctrl+Q", .focus = "Edit3", .command = "BitBtn1"},
         {.tag = "Ctrl+W on a radio button", .keys = "Ctrl+W", .focus = "RadioGroup2.1", .command = "BitBtn1"},
         {.tag = "Alt+C on the picture", .keys = "Alt+C", .focus = "Image1", .command = "BitBtn1"},
@@ -174,6 +180,7 @@ void CommandKeysTest::heldKeyRunsItsCommandOnce_data()
     QTest::newRow("F5") << int(Qt::Key_F5) << Qt::KeyboardModifiers();
     QTest::newRow("Ctrl+S") << int(Qt::Key_S) << Qt::KeyboardModifiers(Qt::ControlModifier);
     QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << (Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+O") << int(Qt::Key_O) << Qt::KeyboardModifiers(Qt::ControlModifier);
 }
 
 void CommandKeysTest::heldKeyRunsItsCommandOnce()
@@ -191,6 +198,10 @@ void CommandKeysTest::heldKeyRunsItsCommandOnce()
     form.Image1->setSaveDialog([&runs](QWidget*) {
         ++runs;
         return SaveAnswer{};  // cancelled
+    });
+    form.Image1->setOpenDialog([&runs](QWidget*) {
+        ++runs;
+        return QString();  // cancelled
     });
     form.Edit3->setFocus(Qt::OtherFocusReason);
 
@@ -221,7 +232,8 @@ void CommandKeysTest::pictureMenuShowsItsKeys()
     QStringList shown;
     for (QAction* item : form.Image1->contextMenu()->actions())
         shown << item->text() + QLatin1Char('\t') + item->shortcut().toString();
-    QCOMPARE(shown, (QStringList{QStringLiteral("Copy picture\tCtrl+C"), QStringLiteral("Save picture as…\tCtrl+Shift+S")}));
+    QCOMPARE(shown, (QStringList{QStringLiteral("Copy picture\tCtrl+C"), QStringLiteral("Save picture as…\tCtrl+Shift+S"),
+                                 QStringLiteral("Open drawings from picture…\tCtrl+O")}));
 }
 
 int main(int argc, char* argv[])

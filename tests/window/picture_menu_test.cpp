@@ -165,7 +165,7 @@ void PictureMenuTest::opensOnRightClickAndMenuKey()
     QStringList texts;
     for (const QAction* action : menu->actions())
         texts << action->text();
-    QCOMPARE(texts, QStringList({"Copy picture", "Save picture as…"}));
+    QCOMPARE(texts, QStringList({"Copy picture", "Save picture as…", "Open drawings from picture…"}));
     menu->close();
 }
 
