@@ -363,6 +363,116 @@ DrawingCase extremeStartAngles(Random& r)
     return c;
 }
 
+// ---------------------------------------------------------------------------
+// Turns on nearly one circle: phi an odd multiple of 90 degrees, where k is
+// only the rounding of phi (below 10^-12 near 2^31 degrees, 10^-18 near 90)
+
+// phi = +-(90 + 180 m): m up to 11930463 puts it within 2^31.
+std::int64_t oddNinety(Random& r, bool nearTop)
+{
+    const std::int64_t m = nearTop ? 11930463 - r.between(0, 2000) : r.between(0, 5);
+    return r.sign() * (90 + 180 * m);
+}
+
+// The drawing's k as the draw command computes it; 0 when the texts fail.
+double kOf(const DrawingCase& c)
+{
+    const ExtendedRules rules;
+    try {
+        return spiral::testing_support::paramsOf(c).k;
+    } catch (const spiral::Exception&) {
+        return 0;
+    }
+}
+
+// a = p / q as close to `a` as the 32-bit texts allow.
+void setFineScale(DrawingCase& c, long double a)
+{
+    const long double q = std::floor(std::min(2147483647.0L, 2147483647.0L / std::max(a, 1.0L)));
+    c.scaleNum = text(std::llround(a * q));
+    c.scaleDen = text(static_cast<std::int64_t>(q));
+}
+
+// The density's sign that makes the radius grow (k theta > 0).
+void setGrowingDensity(DrawingCase& c, double k, double magnitude)
+{
+    c.density = text((k < 0 ? -1 : 1) * std::llround(magnitude));
+}
+
+// Bernoulli's spiral with |phi| near 2^31 degrees, an odd multiple of 90, and
+// a just below the bound: every dot on nearly one circle of radius about
+// the bound, gone round up to millions of times.
+DrawingCase circleTurns(Random& r)
+{
+    DrawingCase c;
+    c.spiralType = kBernoulli;
+    c.drawMode = r.pick<int>({kFull, kCut});
+    c.dotSize = text(r.chance(0.7) ? r.between(-8, 41) : dotSize(r));
+    c.theta = text(startAngle(r));
+    c.width = text(r.chance(0.7) ? r.between(1, 1200) : canvasSide(r));
+    c.height = text(r.chance(0.7) ? r.between(1, 1200) : canvasSide(r));
+    c.phi = text(oddNinety(r, true));
+    const double k = kOf(c);
+    const double magnitude = r.logUniform(1, 1000);
+    setGrowingDensity(c, k, magnitude);
+    // a = B e^(-|k| D n): the loop ends near dot n.
+    const long double step = std::numbers::pi_v<long double> / (180 * magnitude);
+    const long double dots = r.logUniform(1e5, 2e9);
+    setFineScale(c, boundOf(c) * std::exp(-std::fabs(static_cast<long double>(k)) * step * dots));
+    accept(c);
+    return c;
+}
+
+// Bernoulli's spiral with phi = +-90, +-270, ... (|k| from 2.5 10^-20 to
+// 10^-18) and a within 10^-17 to 10^-13 of the bound, |d| >= 40: the radius
+// stays within its error bound of the bound for the whole drawing. The
+// full bound of a 2p x h canvas is sqrt(p^2 + h^2 / 4), within h^2 / (8 p^2)
+// of a = p.
+DrawingCase pinnedRadii(Random& r)
+{
+    DrawingCase c;
+    c.spiralType = kBernoulli;
+    c.drawMode = kFull;
+    c.dotSize = text(r.chance(0.7) ? r.between(-8, 41) : dotSize(r));
+    c.theta = text(startAngle(r));
+    const std::int64_t p = std::llround(r.logUniform(100, 1e9));
+    const double gap = r.logUniform(1e-17, 1e-13);
+    const std::int64_t h = std::max<std::int64_t>(1, std::llround(static_cast<double>(p) * std::sqrt(8 * gap)));
+    const bool across = r.chance(0.5);
+    c.width = text(across ? 2 * p : h);
+    c.height = text(across ? h : 2 * p);
+    c.phi = text(oddNinety(r, false));
+    c.scaleNum = text(p);
+    c.scaleDen = "1";
+    setGrowingDensity(c, kOf(c), r.logUniform(40, 1e4));
+    accept(c);
+    return c;
+}
+
+// phi within 2 degrees of an odd multiple of 90 anywhere in the 32-bit
+// range, a near the bound, any density: small |k| of every size.
+DrawingCase nearOddNinety(Random& r)
+{
+    DrawingCase c;
+    c.spiralType = kBernoulli;
+    c.drawMode = r.pick<int>({kFull, kCut});
+    c.dotSize = text(dotSize(r));
+    c.theta = text(startAngle(r));
+    c.width = text(canvasSide(r));
+    c.height = text(canvasSide(r));
+    const std::int64_t m = r.chance(0.5) ? r.between(0, 100) : r.between(0, 11930463);
+    c.phi = text(std::clamp<std::int64_t>(r.sign() * (90 + 180 * m) + (r.chance(0.6) ? 0 : r.between(-2, 2)), kIntMin,
+                                          kIntMax));
+    const double k = kOf(c);
+    const double magnitude = r.logUniform(1, 1e6);
+    setGrowingDensity(c, k, magnitude);
+    const long double step = std::numbers::pi_v<long double> / (180 * magnitude);
+    const long double dots = r.logUniform(10, 2e9);
+    setFineScale(c, boundOf(c) * std::exp(-std::min(50.0L, std::fabs(static_cast<long double>(k)) * step * dots)));
+    accept(c);
+    return c;
+}
+
 }  // namespace
 
 void atBandTop(DrawingCase& c)
@@ -407,6 +517,10 @@ const std::vector<Family>& families()
         {"far-canvas", "canvases far larger than the raster, up to the ends of the range", farCanvas},
         {"huge-dots", "dots near 2^31 wide on any canvas", hugeDots},
         {"extreme-start-angles", "start angles near +-2^31 degrees", extremeStartAngles},
+        {"circle-turns", "Bernoulli, |phi| near 2^31 and an odd multiple of 90, a just below the bound",
+         circleTurns},
+        {"pinned-radii", "Bernoulli, phi = +-90, +-270, ..., a within 10^-13 of the bound, |d| >= 40", pinnedRadii},
+        {"near-odd-ninety", "Bernoulli, phi within 2 of an odd multiple of 90, a near the bound", nearOddNinety},
     };
     return all;
 }

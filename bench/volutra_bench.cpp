@@ -87,6 +87,40 @@ void drawRunaway(benchmark::State& state, SpiralTexts texts)
         state.SkipWithError("the drawing did not raise");
 }
 
+// Bernoulli's spiral whose dots all lie on nearly one circle (phi an odd
+// multiple of 90 degrees, a just below the bound), drawn as the window
+// draws: the chains take its turns ray by ray.
+struct CircleDrawing {
+    const char* name;
+    SpiralTexts texts;
+    int drawMode;
+};
+
+std::vector<CircleDrawing> circleDrawings()
+{
+    SpiralTexts rings;  // 2.1e9 dots going round one circle six million times
+    rings.density = "-1";
+    rings.phi = "2147483430";
+    rings.scaleNum = "2499812";
+    rings.scaleDen = "10000";
+    SpiralTexts pinned;  // 8.7e7 dots, the radius within its error bound of the half diagonal
+    pinned.density = "40";
+    pinned.phi = "-90";
+    pinned.scaleNum = "1813995473";
+    pinned.scaleDen = "5130754";
+    return {{"circle/rings", rings, spiral::kCut}, {"circle/pinned", pinned, spiral::kFull}};
+}
+
+void drawCircle(benchmark::State& state, SpiralTexts texts, int drawMode)
+{
+    Surface surface;
+    for (auto _ : state) {
+        spiral::drawSpiral(surface, texts, spiral::kBernoulli, drawMode);
+        benchmark::DoNotOptimize(surface.bits());
+        benchmark::ClobberMemory();
+    }
+}
+
 // Keeps each benchmark's processor time per draw (the median when
 // repeated) for the table, and shows the usual console output meanwhile.
 class TableReporter : public benchmark::ConsoleReporter {
@@ -205,6 +239,12 @@ int main(int argc, char** argv)
             ->ReportAggregatesOnly(true);
     }
 
+    for (const CircleDrawing& c : circleDrawings())
+        benchmark::RegisterBenchmark(c.name, drawCircle, c.texts, c.drawMode)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -231,5 +271,8 @@ int main(int argc, char** argv)
     for (const std::string& density : runawayDensities)
         std::printf("%-34s %12s\n", ("Bernoulli's cut, density " + density).c_str(),
                     formatTime(reporter.seconds("runaway/bernoulli_cut/scale:-8/density:" + density)).c_str());
+    std::printf("\n%-34s %12s\n", "Bernoulli's on nearly one circle", "fast");
+    for (const CircleDrawing& c : circleDrawings())
+        std::printf("%-34s %12s\n", c.name, formatTime(reporter.seconds(c.name)).c_str());
     return 0;
 }

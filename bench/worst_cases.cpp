@@ -32,10 +32,12 @@
 
 #include "drawing_outcome.h"
 #include "errors.h"
+#include "evaluation_count.h"
 #include "extended.h"
 #include "loop_end.h"
 #include "renderer.h"
 #include "search_families.h"
+#include "work_bound.h"
 
 namespace {
 
@@ -57,7 +59,26 @@ struct Drawn {
     DrawingCase drawing;
     double seconds = 0;
     std::string outcome;  // the error's kind, or "returned"
+    double evaluations = 0;  // fast and exact (evaluation_count.h)
+    double bound = 0;        // the ledger's bound on them (work_bound.h); 0 when none applies
+    std::string split;       // the count by kind
 };
+
+// The ledger's bound on the drawing's evaluations; 0 for a drawing that
+// draws no dot.
+double boundOf(const DrawingCase& c)
+{
+    const spiral::ExtendedRules rules;
+    try {
+        const spiral::SpiralParams p = spiral::testing_support::paramsOf(c);
+        if (!spiral::continues(p, 0.0))
+            return 0;
+        const std::optional<std::int64_t> end = spiral::loopEndWithin(p, 0);
+        return end ? spiral::fast::workBound(p, *end).total : 0;
+    } catch (const spiral::Exception&) {
+        return 0;
+    }
+}
 
 double processorSeconds()
 {
@@ -103,18 +124,29 @@ public:
     {
         Drawn d{family, name, c, 0, "returned"};
         spiral::Surface surface;
+        spiral::EvaluationCount count;
         const double start = processorSeconds();
+        spiral::evaluationCount = &count;
         try {
             spiral::drawSpiral(surface, c.texts(), c.spiralType, c.drawMode);
         } catch (const spiral::Exception& e) {
             d.outcome = spiral::testing_support::errorKind(e);
         }
+        spiral::evaluationCount = nullptr;
         d.seconds = processorSeconds() - start;
+        d.evaluations = static_cast<double>(count.fast + count.exact);
+        d.split = std::to_string(count.fast) + " fast, " + std::to_string(count.exact) + " exact, " +
+                  std::to_string(count.swept) + " swept";
+        d.bound = boundOf(c);
+        const bool over = d.bound > 0 && d.evaluations > d.bound;
+        overBound_ += over;
         std::string checked;
         if (o_.check)
             checked = check(c);
-        if (o_.each || d.seconds > o_.over)
-            std::printf("%-22s %-8s %8.3f s  %-20s %s%s\n", family.c_str(), name.c_str(), d.seconds, d.outcome.c_str(),
+        if (o_.each || d.seconds > o_.over || over)
+            std::printf("%-22s %-8s %8.3f s  %-20s %s: %.3g of the bound%s  %s%s\n", family.c_str(),
+                        name.c_str(), d.seconds, d.outcome.c_str(), d.split.c_str(),
+                        d.bound > 0 ? d.evaluations / d.bound : 0.0, over ? " OVER THE BOUND" : "",
                         spiral::testing_support::commandLine(c).c_str(), checked.c_str());
         std::fflush(stdout);
         if (!o_.saveDir.empty() && d.seconds > o_.over)
@@ -129,11 +161,13 @@ public:
         for (const auto& [family, all] : drawn_) {
             std::vector<Drawn> sorted = all;
             std::sort(sorted.begin(), sorted.end(), [](const Drawn& a, const Drawn& b) { return a.seconds > b.seconds; });
-            double total = 0;
+            double total = 0, mostOfBound = 0;
             std::size_t slow = 0;
             for (const Drawn& d : sorted) {
                 total += d.seconds;
                 slow += d.seconds > o_.over;
+                if (d.bound > 0)
+                    mostOfBound = std::max(mostOfBound, d.evaluations / d.bound);
             }
             std::map<std::string, std::size_t> outcomes;
             for (const Drawn& d : sorted)
@@ -141,20 +175,23 @@ public:
             std::string tally;
             for (const auto& [outcome, count] : outcomes)
                 tally += (tally.empty() ? "" : ", ") + std::to_string(count) + " " + outcome;
-            std::printf("\n%s: %zu drawings (%s), %.2f s in all, %zu over %.2f s; the slowest (processor time):\n",
-                        family.c_str(), sorted.size(), tally.c_str(), total, slow, o_.over);
+            std::printf("\n%s: %zu drawings (%s), %.2f s in all, %zu over %.2f s, evaluations at most %.3g of "
+                        "the bound; the slowest (processor time):\n",
+                        family.c_str(), sorted.size(), tally.c_str(), total, slow, o_.over, mostOfBound);
             for (std::size_t i = 0; i < std::min(o_.top, sorted.size()); ++i) {
                 const Drawn& d = sorted[i];
-                std::printf("  %8.3f s  %-8s %s\n             %s\n", d.seconds, d.name.c_str(), d.outcome.c_str(),
-                            described(d.drawing, "           ").c_str());
+                std::printf("  %8.3f s  %-8s %s, %.3g evaluations\n             %s\n", d.seconds, d.name.c_str(),
+                            d.outcome.c_str(), d.evaluations, described(d.drawing, "           ").c_str());
             }
         }
+        std::printf("\ndrawings over the bound on their evaluations: %zu\n", overBound_);
         if (o_.check)
             std::printf("\nchecked against the straightforward loop: %zu, differing: %zu\n", checked_, differing_);
         return !drawn_.empty();
     }
 
     bool anyDiffering() const { return differing_ > 0; }
+    bool anyOverBound() const { return overBound_ > 0; }
 
 private:
     // The drawing against the straightforward loop, where that is cheap
@@ -182,7 +219,7 @@ private:
 
     const Options& o_;
     std::map<std::string, std::vector<Drawn>> drawn_;
-    std::size_t checked_ = 0, differing_ = 0;
+    std::size_t checked_ = 0, differing_ = 0, overBound_ = 0;
 };
 
 // The inputs in the folders and files given, in name order.
@@ -266,5 +303,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "volutra_worst_cases: no drawing found\n");
         return 1;
     }
-    return drawings.anyDiffering() ? 1 : 0;
+    return drawings.anyDiffering() || drawings.anyOverBound() ? 1 : 0;
 }

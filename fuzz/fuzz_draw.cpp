@@ -2,8 +2,9 @@
 // item indices. Drawn as the window draws, without a dot listener, it must
 // return or raise one of the program's errors (spiral::Exception); anything
 // else, a crash or a sanitizer report is a bug, and so is a drawing that
-// runs past libFuzzer's -timeout. Afterwards the surface must still be the
-// whole 500 x 500 raster.
+// runs past libFuzzer's -timeout or costs more evaluations than the
+// ledger's bound allows (spiral/work_bound.h). Afterwards the surface must
+// still be the whole 500 x 500 raster.
 //
 // Then, for drawings of a few dots (a listener is told of every dot, so a
 // drawing of millions of dots costs millions of calls there), the same
@@ -99,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // As the window draws.
     const DrawingOutcome unlisted = drawOrFail(Path::kFastUnlisted, c, spiral::testing_support::kAllDots);
     touchEveryPixel(unlisted.surface);
+    // Its work within the ledger's bound (spiral/work_bound.h).
+    failOnDifference(spiral::testing_support::overItsBound(unlisted), c);
 
     const std::int64_t most = dotsToFollow(c.dotSize);
     const DrawingOutcome listed = drawOrFail(Path::kFastListed, c, most);

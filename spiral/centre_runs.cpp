@@ -55,7 +55,8 @@ CentreRuns::CentreRuns(const FastDrawing& drawing) : d_(drawing), p_(drawing.p) 
 
 // The run of the header: the longest m whose intervals keep within the
 // half-integers and whose radius keeps below the bound.
-[[gnu::noinline]] std::int64_t CentreRuns::runWithin(std::int64_t n, const FastDot& f) const
+[[gnu::noinline]] std::int64_t CentreRuns::runWithin(std::int64_t n, const FastDot& f,
+                                                     std::int64_t goesOnBefore) const
 {
     const double rhoBar = windowRadius(f);
     const TaylorWindow w = window(f, rhoBar);
@@ -75,7 +76,11 @@ CentreRuns::CentreRuns(const FastDrawing& drawing) : d_(drawing), p_(drawing.p) 
     for (const auto& [room, slope] : sides)
         if (!(room >= slope + w.bend))
             return 0;
-    if (!(radiusRoom >= w.radiusSpeed))
+    // The radius's part: its room below the bound, or the dots known to go on.
+    double radiusLimit = static_cast<double>(goesOnBefore - 1 - n);
+    if (radiusRoom >= w.radiusSpeed)
+        radiusLimit = std::max(radiusLimit, w.radiusSpeed > 0 ? radiusRoom / w.radiusSpeed : double{kLastDot});
+    if (!(radiusLimit >= 1))
         return 0;
 
     double limit = static_cast<double>(kLastDot - 1 - n);
@@ -83,8 +88,7 @@ CentreRuns::CentreRuns(const FastDrawing& drawing) : d_(drawing), p_(drawing.p) 
         limit = std::min(limit, 1 / w.speed);
     for (const auto& [room, slope] : sides)
         limit = std::min(limit, stepsWithin(room, slope, w.bend));
-    if (w.radiusSpeed > 0)
-        limit = std::min(limit, radiusRoom / w.radiusSpeed);
+    limit = std::min(limit, radiusLimit);
     if (d_.bernoulli && d_.absK > 0)
         limit = std::min(limit, (kExpArgumentSafe / (d_.absK * (1 + kRelativeMargin)) - f.absTheta) / d_.stepBar);
 

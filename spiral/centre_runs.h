@@ -22,9 +22,11 @@
 // exactly 0 everywhere and V = A = 0.) When the interval stays strictly
 // between the half-integers around x_f for j = m, it does for every
 // j <= m, and the rounding does not change; the same for y. The radius
-// stays below the bound while rho_f + its errors + m Vr < B, and
-// Bernoulli's exponent below kExpArgumentSafe (which only ever limits
-// the run when a = 0), so nothing raises.
+// stays below the bound while rho_f + its errors + m Vr < B, or while
+// n + m stays below a dot before which the loop is known to go on (the
+// monotonic search of loop_end.h), and Bernoulli's exponent below
+// kExpArgumentSafe (which only ever limits the run when a = 0), so
+// nothing raises.
 #pragma once
 
 #include <cstdint>
@@ -71,14 +73,18 @@ class CentreRuns {
 public:
     explicit CentreRuns(const FastDrawing& drawing);
 
-    std::int64_t runAfter(std::int64_t n, const FastDot& f) const
+    // goesOnBefore: the loop is known to go on after every dot from n up
+    // to goesOnBefore - 1 (FilteredDots::goesOnBefore), which proves the
+    // radius's part of a run where its bounds cannot (a radius within its
+    // error bound of the bound).
+    std::int64_t runAfter(std::int64_t n, const FastDot& f, std::int64_t goesOnBefore = 0) const
     {
         // The speed bound alone, inline: at most densities most dots move
         // too fast for a run, and the rest of the search stays out of the
         // dot loop's way.
         if (!mayRun(f))
             return 0;
-        return runWithin(n, f);
+        return runWithin(n, f, goesOnBefore);
     }
     // Whether runAfter may find a run after a dot with these values.
     bool mayRun(const FastDot& f) const { return d_.speedBound()(windowRadius(f)) < kRunSpeedLimit; }
@@ -86,7 +92,7 @@ public:
 private:
     double windowRadius(const FastDot& f) const { return p_.a == 0 ? 0 : f.rhoHat + kWindowRadiusReach; }
     TaylorWindow window(const FastDot& f, double rhoBar) const;
-    std::int64_t runWithin(std::int64_t n, const FastDot& f) const;
+    std::int64_t runWithin(std::int64_t n, const FastDot& f, std::int64_t goesOnBefore) const;
 
     const FastDrawing& d_;
     const SpiralParams& p_;

@@ -1,7 +1,11 @@
-// Archimedes's spiral whose turns lie closer together than a pixel or so.
+// Spirals whose turns lie closer together than a pixel or so: Archimedes's
+// with 2 pi |a| small, and Bernoulli's whose radius grows by less than a
+// pixel or so a turn (phi near an odd multiple of 90 degrees), down to
+// turns that all lie on one circle.
 //
 // Dot n + P, P = 360 |d|, lies one whole turn after dot n, on the same ray
-// from the centre and 2 pi |a| further out. A drawing whose dots nobody
+// from the centre: 2 pi |a| further out on Archimedes's spiral, at the
+// radius times e^(2 pi |k|) on Bernoulli's. A drawing whose dots nobody
 // lists paints the union of their discs, whatever the order, so the dots
 // [0, end) may be taken chain by chain (n, n + P, n + 2P, ...), and along
 // a chain a whole run of dots with one centre costs one evaluation. That
@@ -49,14 +53,23 @@ private:
         double e, slope, sx, sy;
     };
     ChainBound boundOf(const ChainDot& dot) const;
-    std::int64_t runAfter(std::int64_t n, const ChainDot& dot) const;
-    std::int64_t missAfter(std::int64_t n, const ChainDot& dot) const;
+    // Over the turns t in [0, j] of the chain after a dot: every x_r(n + tP)
+    // lies between x + min(0, dx) - error and x + max(0, dx) + error, the
+    // same for y.
+    struct ChainReach {
+        double dx, dy, error;
+    };
+    ChainReach reachOf(const ChainDot& dot, double rhoHat, double j) const;
+    std::int64_t runAfter(std::int64_t n, const ChainDot& dot, double rhoHat) const;
+    std::int64_t bernoulliRunAfter(std::int64_t n, const ChainDot& dot, double rhoHat) const;
+    std::int64_t missAfter(std::int64_t n, const ChainDot& dot, double rhoHat) const;
+    bool chainRadius(std::int64_t n, double& rho, double& kappa) const;
 
     const FastDrawing& d_;
     std::int64_t begin_, end_;
     std::int64_t period_ = 0;    // P
-    double growth_ = 0;          // 2 pi |a|, rounded
-    double turnGrowth_ = 0;      // 2 pi |a|, rounded up
+    double growth_ = 0;          // 2 pi |a|, rounded (Archimedes's)
+    double turnGrowth_ = 0;      // 2 pi |a|, rounded up; Bernoulli's 2 pi |k|, rounded up
     double budget_ = 0;          // the chains' dots pays() foresees
     double chainError_ = 0;      // see runAfter
     double slopeError_ = 0;      // per turn, less the turn's own

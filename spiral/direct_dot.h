@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "evaluation_count.h"
 #include "fast_bounds.h"
 #include "fast_primitives.h"
 #include "spiral_math.h"
@@ -66,6 +67,7 @@ public:
 
     DirectDot at(std::int64_t n) const
     {
+        noteEvaluated(Evaluation::kFast);
         DirectDot f;
         f.theta = static_cast<double>(n) * step_;
         f.thetaBar = std::fabs(f.theta) * (1 + kRelativeMargin);

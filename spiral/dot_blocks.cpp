@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "disc_reach.h"
+#include "evaluation_count.h"
 #include "shortcut_probe.h"
 #include "surface.h"
 
@@ -106,6 +107,7 @@ bool DotBlocks::clearAhead(double rx, double ry, double speed) const
 
 DotBlocks::End DotBlocks::endAt(std::int64_t n) const
 {
+    noteEvaluated(Evaluation::kFast);
     End e;
     e.theta = static_cast<double>(n) * d_.step;
     e.usable = radiusFast(d_.bernoulli, p_.a, p_.k, e.theta, e.rho);
@@ -176,10 +178,13 @@ DotBlocks::Bounds DotBlocks::boundsOf(std::int64_t first, std::int64_t last) con
     return boundsOf(endAt(first), endAt(last));
 }
 
-bool DotBlocks::passes(const End& a, const End& b) const
+// goesOn: the loop is known to go on after every dot of the block, so its
+// radius stays below the bound (and far from the 64-bit range) without
+// the bounds' proof.
+bool DotBlocks::passes(const End& a, const End& b, bool goesOn) const
 {
     const Bounds bounds = boundsOf(a, b);
-    if (!bounds.valid || !(bounds.rhoHigh < d_.boundBelow))
+    if (!bounds.valid || !(goesOn || bounds.rhoHigh < d_.boundBelow))
         return false;
     const double absHigh = std::max(std::fabs(bounds.rhoLow), std::fabs(bounds.rhoHigh));
     const double absLow = bounds.rhoLow > 0 ? bounds.rhoLow : bounds.rhoHigh < 0 ? -bounds.rhoHigh : 0;
@@ -187,16 +192,17 @@ bool DotBlocks::passes(const End& a, const End& b) const
            !mayPaint(bounds.xlo, bounds.xhi, bounds.ylo, bounds.yhi, p_.cx, p_.cy, discRadius_);
 }
 
-std::int64_t DotBlocks::passFrom(std::int64_t n)
+std::int64_t DotBlocks::passFrom(std::int64_t n, std::int64_t goesOnBefore)
 {
     const std::int64_t most = std::int64_t{kLastDot} - n;  // the last dot passed over is at most kLastDot - 1
     const End first = endAt(n);
     if (most < 1 || !first.usable)
         return 0;
     auto passesTo = [&](std::int64_t length) {
+        const bool goesOn = n + length <= goesOnBefore;
         if (length == 1)
-            return passes(first, first);
-        return passes(first, endAt(n + length - 1));
+            return passes(first, first, goesOn);
+        return passes(first, endAt(n + length - 1), goesOn);
     };
     // Doubling from the hint while blocks pass, halving while they fail;
     // then [found, fails) holds the longest block, and bisection narrows

@@ -94,8 +94,11 @@ public:
     // How many consecutive dots from dot n on (n included) certainly paint
     // nothing, raise nothing, and have the loop go on after each; 0 when
     // none can be shown. Tries blocks of doubling length from the last
-    // one that passed, halving where the first try fails.
-    std::int64_t passFrom(std::int64_t n);
+    // one that passed, halving where the first try fails. goesOnBefore:
+    // the loop is known to go on after every dot before it
+    // (FilteredDots::goesOnBefore), which a block up to it need not prove
+    // from its radius (a radius within its error bound of the bound).
+    std::int64_t passFrom(std::int64_t n, std::int64_t goesOnBefore = 0);
 
     // Whether a dot at rounded position (rx, ry) (offsets from the canvas
     // centre), moving at most `speed` pixels per dot, stays clear of the
@@ -128,7 +131,7 @@ private:
     };
     End endAt(std::int64_t n) const;
     Bounds boundsOf(const End& a, const End& b) const;
-    bool passes(const End& a, const End& b) const;
+    bool passes(const End& a, const End& b, bool goesOn) const;
     bool annulusMisses(double absLow, double absHigh) const;
 
     const FastDrawing& d_;

@@ -16,9 +16,14 @@ int hexDigit(char c)
     return -1;
 }
 
+// Character by character, so as to read nothing past the first that
+// differs: a text may run on for megabytes after it.
 bool startsWith(std::string_view s, std::string_view prefix)
 {
-    return s.substr(0, prefix.size()) == prefix;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (i == s.size() || s[i] != prefix[i])
+            return false;
+    return true;
 }
 
 // Hexadecimal digits, at most $FFFFFFFF, as a 32-bit pattern.
@@ -78,7 +83,7 @@ std::int32_t entryInteger(std::string_view text, std::optional<Entry> entry)
 {
     if (const auto value = tryEntryInteger(text))
         return *value;
-    throw EConvertError(std::string(text), entry);
+    throw EConvertError(text, entry);
 }
 
 }  // namespace spiral

@@ -2,7 +2,7 @@
 
 namespace spiral {
 
-EConvertError::EConvertError(const std::string& text, std::optional<Entry> entry)
+EConvertError::EConvertError(std::string_view text, std::optional<Entry> entry)
     : Exception("'", text, "' は整数ではありません"), entry_(entry) {}
 
 EZeroDivide::EZeroDivide() : Exception("0 による浮動小数点数除算") {}
@@ -11,7 +11,7 @@ EInvalidOp::EInvalidOp() : Exception("不正な浮動小数点数演算命令") 
 
 EOverflow::EOverflow() : Exception("浮動小数点数のオーバーフロー") {}
 
-EFCreateError::EFCreateError(const std::string& fileName, int cause)
+EFCreateError::EFCreateError(std::string_view fileName, int cause)
     : Exception("ファイル ", fileName, " を作成できません", cause) {}
 
 EWriteError::EWriteError(int cause) : Exception("ストリームへの書き込みエラー", cause) {}
@@ -37,7 +37,7 @@ std::string tooManyDotsMessage()
     return "The spiral needs more than 2147483648 dots to reach the edge of the canvas with these settings.";
 }
 
-std::string errorBoxText(const std::string& message)
+std::string errorBoxText(std::string message)
 {
     if (message.empty())
         return message;
@@ -46,7 +46,9 @@ std::string errorBoxText(const std::string& message)
     while (last > 0 && (static_cast<unsigned char>(message[last]) & 0xC0) == 0x80)
         --last;
     const auto lead = static_cast<unsigned char>(message[last]);
-    return lead > static_cast<unsigned char>('.') ? message + "." : message;
+    if (lead > static_cast<unsigned char>('.'))
+        message += '.';
+    return message;
 }
 
 }  // namespace spiral

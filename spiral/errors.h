@@ -6,14 +6,18 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace spiral {
 
-// Base of every error the program reports to the user.
+// Base of every error the program reports to the user. The message is
+// held once, however long the text it quotes: what() reads it too.
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message, int cause = 0)
-        : std::runtime_error(message), message_(message), cause_(cause) {}
+    explicit Exception(std::string message, int cause = 0)
+        : std::runtime_error(std::string()), message_(std::move(message)), cause_(cause) {}
+
+    const char* what() const noexcept override { return message_.c_str(); }
 
     // Where the message quotes a text of the user's (an entry's text, a
     // file name), byte for byte: its first byte and its length. The rest of
@@ -34,10 +38,18 @@ public:
 
 protected:
     // The message made of `before`, the user's `quoted` text and `after`.
-    Exception(const std::string& before, const std::string& quoted, const std::string& after, int cause = 0)
-        : Exception(before + quoted + after, cause)
+    Exception(std::string_view before, std::string_view quoted, std::string_view after, int cause = 0)
+        : Exception(joined(before, quoted, after), cause)
     {
         quote_ = Quote{before.size(), quoted.size()};
+    }
+
+private:
+    static std::string joined(std::string_view before, std::string_view quoted, std::string_view after)
+    {
+        std::string message;
+        message.reserve(before.size() + quoted.size() + after.size() + 1);  // and the box's full stop
+        return message.append(before).append(quoted).append(after);
     }
 
 private:
@@ -52,7 +64,7 @@ enum class Entry { DotSize, Density, Theta, Width, Height, Phi, ScaleNum, ScaleD
 // An entry's text is not an integer.
 class EConvertError : public Exception {
 public:
-    explicit EConvertError(const std::string& text, std::optional<Entry> entry = std::nullopt);
+    explicit EConvertError(std::string_view text, std::optional<Entry> entry = std::nullopt);
 
     // The entry that held the text, where the draw command converted it.
     std::optional<Entry> entry() const { return entry_; }
@@ -82,7 +94,7 @@ public:
 // The picture file cannot be created.
 class EFCreateError : public Exception {
 public:
-    explicit EFCreateError(const std::string& fileName, int cause = 0);
+    explicit EFCreateError(std::string_view fileName, int cause = 0);
 };
 
 // Fewer bytes than asked reached the picture file.
@@ -123,7 +135,8 @@ std::string tooManyDotsMessage();
 
 // The text the error box shows for a message: a full stop is appended
 // when the last character compares greater than "." (a multi-byte
-// character counts by its first byte).
-std::string errorBoxText(const std::string& message);
+// character counts by its first byte). Given a message to keep, it
+// appends in place.
+std::string errorBoxText(std::string message);
 
 }  // namespace spiral

@@ -8,7 +8,11 @@
 // tests know it, in brackets; shortcut_probe.h states the claims).
 //   runs of one centre      centre_runs.h   Taylor windows (kRun)
 //   blocks                  dot_blocks.h    annular sectors (kBlock)
-//   chains                  dense_turns.cpp (kChainRun, kChainMiss)
+//   chains                  dense_turns.cpp (kChainRun, kChainMiss):
+//                           Archimedes's turns 2 pi |a| apart, Bernoulli's
+//                           a factor e^(2 pi |k|) apart
+//   the loop's known end    loop_end.h (radiusEndFrom), filtered_dot.cpp:
+//                           runs and blocks before it need no radius proof
 //   a filled annulus        filled_annulus.cpp (kFilledAnnulus)
 //   the runaway tail        runaway_tail.cpp, wrapped_scan.h: skips and
 //                           sweeps (kTailSkip, kTailScan)
@@ -20,6 +24,65 @@
 //   direct windows          direct_dot.h    for the band and the tail
 //   painting together       dot_sink.cpp, disc_union.cpp (records, unions)
 // tests/shortcut_test.cpp holds every one of them to its claim.
+//
+// Monotonic searches. The loop's end, the band's ends, the runaway tail's
+// start and the known end are found by bisection over the dot number,
+// which is exact because the reference radius is a monotonic function of
+// n: every step of it (n pi, / 180 d, * k, exp, * a, to double) is a
+// correctly rounded, so monotonic, rounding of a monotonic function. That
+// needs expl itself monotonic, which glibc does not promise; our own
+// correctly rounded exp is monotonic by construction, and with it every
+// search is exact.
+//
+// The work. A drawing without a dot list whose loop ends at dot N - 1
+// costs at most this many evaluations, fast and exact (evaluation_count.h;
+// the runaway tail's vector scan counts its dots apart, at most N, about
+// 0.15 ns each), with P = 360 |d| dots a turn, T = N / P + 2 turns, S =
+// 502 + 2 |r| the side of the square Q of centres whose disc may reach the
+// raster, D_Q the dots whose radius lies between the distances from the
+// canvas centre to Q's nearest and farthest points (every radius past
+// 2^31 less the centre's offset, where centres wrap), T_Q = D_Q / P + 2:
+//   W = 4096 + 256 log2(N + 2) + [4 N / 1024, a runaway radius]
+//       + min(L, C, 4 N),
+//   L = min(4 D_Q, 16 S T_Q) + 256 log2(P + 2) T       (the loop)
+//   C = 16 P (1.3 G + 2 + 2 log2 T)                     (the chains)
+// where G is the radius's growth in pixels (B, or B - a for Bernoulli's)
+// and C counts only where chains hold (a radius growing outward, B below
+// kFastRadiusLimit). work_bound.h computes W; the tests, fuzz_draw and
+// volutra_worst_cases hold every drawing they draw to it. Stretch by
+// stretch, which shortcut takes the dots and what it costs there:
+//  - the searches above: at most eight bisections of 2 log2 N reference
+//    radii each, and a few thousand evaluations for the first and last
+//    dots, the band's and the tail's edges;
+//  - a dot the loop takes alone costs at most 4: its stretch's fast
+//    values, again in settleDot, the reference's centre where they cannot
+//    settle it, and its radius where they cannot place it against the
+//    bound (once a drawing: from the second such dot on the known end
+//    answers);
+//  - runs take the dots of a turn's arc inside Q, one run a pixel at
+//    most (a run ends only where the centre may change or its window,
+//    m V <= 1, ends); an arc inside a square is at most its perimeter
+//    4 S long, so 16 S a turn, and never more than its dots (4 D_Q);
+//  - blocks take the rest of each turn: sectors of half a radian at
+//    most, about 4 pi a turn, each found by a doubling and a bisection of
+//    about 2 log2 P tries, two evaluations each: 256 log2(P + 2) a turn;
+//  - chains take dense turns instead, each of the P chains one run per
+//    cell its ray crosses (1.3 a pixel the radius grows, and the two
+//    ends), and log2 T tries for each series of turns that miss; where
+//    they cost four times their estimate, the loop takes over (16 P);
+//  - the band, where a runaway radius's positions may leave the 64-bit
+//    range: a dot not in a quiet window costs a direct evaluation and the
+//    reference's, and lies past the wrap radius, so within 4 D_Q;
+//  - the runaway tail takes its dots in steps of one direct evaluation
+//    each: a skip of 48 dots or more, a sweep of 16 to 4096, or a dot
+//    that may paint, which costs the reference too. That derives N / 17
+//    plus the dots that may paint; every drawing searched cost one
+//    evaluation in 1,400 dots at most (its sweeps are mostly whole), and
+//    the bound allows 1 in 256: that share is measured, not derived.
+// The loop picks chains where their estimate is below the loop's, and
+// the two estimates count as L and C do, so the drawing costs about the
+// smaller: that choice, and the tail's share, are where the argument
+// leans on the searches (README, Speed) rather than on a proof.
 //
 // NaN. Every comparison with a NaN is false, so a proof's condition is
 // written as what must hold for it to go on, `if (!(room >= step))

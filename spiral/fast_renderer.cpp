@@ -58,7 +58,7 @@ struct DotLoop {
     // unless a block that paints nothing starts at it.
     Point centre;
     if (!loop.listed && !loop.dots.centreOf(f, centre))
-        if (const std::int64_t block = loop.blocks.passFrom(n); block > 0)
+        if (const std::int64_t block = loop.blocks.passFrom(n, loop.dots.goesOnBefore(n)); block > 0)
             return n + block;
     const Dot dot = loop.dots.dot(n, f);
     loop.sink.add(n, 1, dot.centre);
@@ -71,9 +71,9 @@ struct DotLoop {
     // failed tries.
     if (!loop.listed &&
         loop.blocks.clearAhead(f.x, f.y, loop.drawing.speedBound()(f.rhoHat + kWindowRadiusReach)))
-        if (const std::int64_t block = loop.blocks.passFrom(n + 1); block > 0)
+        if (const std::int64_t block = loop.blocks.passFrom(n + 1, loop.dots.goesOnBefore(n + 1)); block > 0)
             return n + 1 + block;
-    const std::int64_t run = loop.runs.runAfter(n, f);
+    const std::int64_t run = loop.runs.runAfter(n, f, loop.dots.goesOnBefore(n));
     if (run > 0)
         loop.sink.add(n + 1, run, dot.centre);
     return n + run + 1;
@@ -118,7 +118,8 @@ std::int64_t drawOrdinary(DotLoop& loop, std::int64_t n, std::int64_t until = st
     return n;
 }
 
-// Archimedes's turns lying dense, nobody listing the dots: the dots before
+// Turns lying dense (Archimedes's, or Bernoulli's on nearly one circle),
+// nobody listing the dots: the dots before
 // the loop's end raise nothing and paint the union of their discs in any
 // order, so a filled annulus (filled_annulus.h) stands for most of them
 // and chains (dense_turns.h) may take the rest, before the loop takes the

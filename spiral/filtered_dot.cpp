@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "loop_end.h"
+
 namespace spiral::fast {
 
 FastDrawing::FastDrawing(const SpiralParams& params) : p(params), bernoulli(params.spiralType == kBernoulli)
@@ -15,6 +17,7 @@ FastDrawing::FastDrawing(const SpiralParams& params) : p(params), bernoulli(para
     absA = std::fabs(p.a);
     absK = std::fabs(p.k);
     archimedesOutward = !bernoulli && p.a != 0 && (p.a > 0) == (p.d > 0);
+    bernoulliOutward = bernoulli && p.a > 0 && p.k * step > 0;
     growsNegative = p.a < 0 && (bernoulli ? p.k * step > 0 : step > 0);
     radiusStep = std::exp(p.k * step);
     radiusStepError = fast::radiusStepError(absK * stepBar * (1 + kRelativeMargin));
@@ -38,6 +41,24 @@ bool FastDrawing::handles(const SpiralParams& p)
     const extended theta = angleOf(n, p_.d);
     const double rho = radiusAt(p_, theta, 0.0);
     return {dotCentre(p_, theta, rho), continues(p_, rho)};
+}
+
+// The first dot whose radius the bounds cannot place against the bound
+// costs the reference radius. From the second on, the dot where the radius
+// ends the loop is found once by bisection (loop_end.h), which the
+// reference radius's monotonicity in the dot number allows, and every
+// later dot is answered from it: a radius that stays within its error
+// bound of the bound for the whole drawing then costs about 62 reference
+// radii, not one a dot.
+[[gnu::noinline]] bool FilteredDots::continuesNearBound(std::int64_t n) const
+{
+    if (n >= radiusEndFrom_)
+        return n < radiusEnd_;
+    if (nearBound_++ == 0)
+        return continues(p_, radiusOfDot(p_, n));
+    radiusEndFrom_ = n;
+    radiusEnd_ = radiusEndFrom(p_, n);
+    return n < radiusEnd_;
 }
 
 [[gnu::noinline]] void FilteredDots::startStretch(std::int64_t n, double theta)

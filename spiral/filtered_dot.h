@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "evaluation_count.h"
 #include "fast_bounds.h"
 #include "fast_primitives.h"
 #include "spiral_math.h"
@@ -46,6 +47,7 @@ struct FastDrawing {
     double turn0;             // theta0 less a multiple of 2 pi
     double absTheta0, absA, absK;
     bool archimedesOutward;   // Archimedes's, its radius growing with the dot number
+    bool bernoulliOutward;    // Bernoulli's, a > 0 and its radius growing with the dot number
     // The radius grows negative without end (a < 0, moving away from 0):
     // every step of the reference radius is a monotonic rounding, so
     // rho_r(n) does not increase with n, and once the loop has gone on
@@ -161,8 +163,11 @@ public:
             return true;
         if (f.rho - f.radiusError > d_.boundAbove)
             return false;
-        return continues(p_, radiusOfDot(p_, n));
+        return continuesNearBound(n);
     }
+    // A dot number E such that the loop certainly goes on after every dot
+    // from n up to E - 1; at most n when none is known.
+    std::int64_t goesOnBefore(std::int64_t n) const { return n >= radiusEndFrom_ ? radiusEnd_ : n; }
 
     // Dots n, n + 1, ... whose fast values dotFast would give cheaply (its
     // turn by rotation) with a radius within kFastRadiusLimit, for as long as
@@ -175,9 +180,17 @@ public:
 
 private:
     void startStretch(std::int64_t n, double theta);
+    bool continuesNearBound(std::int64_t n) const;
 
     const FastDrawing& d_;
     const SpiralParams& p_;
+
+    // Where the radius may lie within its error bound of the bound for
+    // many dots (phi near an odd multiple of 90 degrees, a near B), the
+    // dot where it ends the loop, found once from radiusEndFrom_ on:
+    // every dot before it goes on.
+    mutable int nearBound_ = 0;
+    mutable std::int64_t radiusEndFrom_ = INT64_MAX, radiusEnd_ = 0;
 
     // A turn computed directly at a dot and then rotated dot by dot, with
     // bounds that hold for every dot of it: |theta| only grows with the
@@ -207,6 +220,7 @@ inline void setErrors(FastDot& f, double perPosition, double perRadius)
 
 inline FastDot FilteredDots::dotFast(std::int64_t n)
 {
+    noteEvaluated(Evaluation::kFast);
     FastDot f;
     f.usable = false;
     f.theta = static_cast<double>(n) * d_.step;
@@ -288,6 +302,7 @@ std::int64_t FilteredDots::stretchDots(std::int64_t n, Take take)
         ++rotations;
         last = n;
     }
+    noteEvaluated(Evaluation::kFast, rotations - stretch_.rotations + 1);
     stretch_.c = c;
     stretch_.s = s;
     stretch_.rho = rho;

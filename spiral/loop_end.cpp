@@ -153,6 +153,14 @@ std::optional<std::int64_t> loopEndWithin(const SpiralParams& p, std::int64_t fr
     return std::nullopt;
 }
 
+std::int64_t radiusEndFrom(const SpiralParams& p, std::int64_t from)
+{
+    auto ends = [&](std::int64_t n) { return radiusEnds(p, n); };
+    if (from > kLastDot || ends(from))
+        return from;
+    return firstChange(from, kLastDot, ends);
+}
+
 void followToEnd(const SpiralParams& p, std::int64_t from, std::int64_t& lastDot)
 {
     const std::optional<std::int64_t> end = loopEndWithin(p, from);

@@ -21,6 +21,13 @@ namespace spiral {
 std::optional<std::int64_t> loopEndWithin(const SpiralParams& p, std::int64_t from,
                                           std::int64_t last = kLastDot);
 
+// The first dot n >= from at which the reference loop ends by its radius:
+// the radius raises, or the test fails after it; kLastDot + 1 when none
+// does by kLastDot. Found by bisection, as the reference radius is
+// monotonic in the dot number (see loop_end.cpp): about 2 log2(kLastDot -
+// from) reference radii. Raises nothing itself.
+std::int64_t radiusEndFrom(const SpiralParams& p, std::int64_t from);
+
 // Follows the reference loop from dot `from` to its end without painting:
 // sets lastDot to the dot at which it raises or after which it stops, and
 // raises there as the reference does. The loop must end by kLastDot.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "evaluation_count.h"
 #include "wrap32.h"
 
 namespace spiral {
@@ -14,6 +15,7 @@ extended angleOf(std::int64_t n, std::int32_t d)
 
 double radiusAt(const SpiralParams& p, extended theta, double previous)
 {
+    noteEvaluated(Evaluation::kExact);
     switch (p.spiralType) {
     case kBernoulli:
         return toDouble(mulChecked(expChecked(mulChecked(theta, p.k)), p.a));

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "evaluation_count.h"
+
 // The scan's vectors of four doubles only ever live inside scanQuads,
 // where AVX is on and every helper is inlined: GCC's warning that returning
 // them elsewhere would change the ABI does not apply. (Parameters are
@@ -146,6 +148,7 @@ WrappedScan::WrappedScan(double turn, double growth, double offX, double offY, b
 
 int WrappedScan::sweep(double x, double y, double limit, std::int64_t length, std::int32_t* hits) const
 {
+    noteEvaluated(Evaluation::kSwept, length);
     const Sweep r{cos_.data(), sin_.data(), x, y, offX_, offY_, limit * 0x1p-31, length};
     return quads_ ? scanQuads(r, hits) : scanPairs(r, hits);
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <string_view>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "entry_integer.h"
 #include "errors.h"
@@ -68,5 +73,30 @@ INSTANTIATE_TEST_SUITE_P(Texts, EntryIntegerRejects, testing::Values(
     "99999999999999999999",
     "$100000000",          // nine significant hexadecimal digits
     "$FFFFFFFFF"));
+
+// A text runs on into memory that cannot be read, a megabyte past its first
+// character that cannot belong to an integer: the conversion must stop
+// there, never reading the rest (an entry may hold a hundred megabytes).
+class EntryIntegerStops : public testing::TestWithParam<const char*> {};
+
+TEST_P(EntryIntegerStops, AtTheFirstCharacterThatCannotBelong)
+{
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    void* const map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(MAP_FAILED, map);
+    auto* const readable = static_cast<char*>(map);
+    ASSERT_EQ(0, mprotect(readable + page, page, PROT_NONE));
+    const std::string_view start = GetParam();
+    char* const text = readable + page - start.size();
+    std::copy(start.begin(), start.end(), text);
+    EXPECT_FALSE(spiral::tryEntryInteger(std::string_view(text, start.size() + (1 << 20)))) << '"' << start << '"';
+    munmap(map, 2 * page);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, EntryIntegerStops, testing::Values(
+    "a", "12x", "  -5 ", "\t", "--", "+$", "$1G", "0x0g", "xx",
+    "9999999999",          // past 2^31 - 1 at its tenth digit
+    "-2147483649",         // past -2^31 at its last digit
+    "$100000000"));        // past $FFFFFFFF at its ninth digit
 
 }  // namespace

@@ -27,6 +27,25 @@ TEST(ErrorKinds, KeepTheWholeMessagePastANul)
     EXPECT_EQ(expected::notAnInteger(text), spiral::EConvertError(text).message());
 }
 
+// A message quoting a text of megabytes is held once: what() reads the
+// message itself, which has room for the box's full stop.
+TEST(ErrorKinds, HoldALongMessageOnce)
+{
+    const std::string text(1 << 20, '7');
+    const spiral::EConvertError error(text);
+    EXPECT_EQ(error.message().c_str(), error.what());
+    EXPECT_EQ(expected::notAnInteger(text), error.message());
+    ASSERT_TRUE(error.quote());
+    EXPECT_EQ(text.size(), error.quote()->length);
+
+    std::string message = error.message();
+    message.reserve(message.size() + 1);
+    const char* const held = message.data();
+    const std::string boxText = errorBoxText(std::move(message));
+    EXPECT_EQ(held, boxText.data());  // the full stop appended in place
+    EXPECT_EQ(expected::notAnInteger(text) + ".", boxText);
+}
+
 TEST(ErrorBoxText, AddsFullStopAfterCharactersAboveIt)
 {
     EXPECT_EQ(expected::notAnInteger("abc") + ".", errorBoxText(spiral::EConvertError("abc").what()));

@@ -48,6 +48,36 @@ TEST(FastRenderer, DenseTurnsWithoutAListener)
     }
 }
 
+// Bernoulli's spiral with phi near an odd multiple of 90 degrees and a just
+// below the bound: every dot lies on nearly one circle, which the dots go
+// round hundreds of times, and the radius may stay within its error bound
+// of the bound throughout. Without a listener the chains take them ray by
+// ray; with one, the loop's end comes from one search rather than from the
+// reference radius at every dot. Both must draw what the reference draws.
+TEST(FastRenderer, BernoulliTurnsOnOneCircle)
+{
+    struct Row {
+        const char* why;
+        DrawingCase drawing;
+    };
+    const Row rows[] = {
+        {"rings: phi near 2^31 degrees, 937 turns of one circle",
+         {.spiralType = kBernoulli, .density = "-1", .phi = "2147483430", .scaleNum = "249999997",
+          .scaleDen = "1000000"}},
+        {"pinned: the radius within its error bound of the bound",
+         {.spiralType = kBernoulli, .drawMode = kFull, .density = "-1", .width = "20000000", .height = "1",
+          .phi = "450", .scaleNum = "10000000"}},
+        {"pinned, larger dots at the raster's corner",
+         {.spiralType = kBernoulli, .drawMode = kFull, .dotSize = "9", .density = "-1", .theta = "180",
+          .width = "20000000", .height = "1", .phi = "450", .scaleNum = "10000000"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        EXPECT_TRUE(drawsAsTheReference(row.drawing, Path::kFastUnlisted, colouredRaster()));
+        EXPECT_TRUE(drawsAsTheReference(row.drawing, Path::kFastListed, colouredRaster()));
+    }
+}
+
 // Random dense Archimedes turns, 10^5 to 10^6 dots each: drawn without a
 // listener (the filled annulus and the chains) they must paint what the
 // fast loop paints when it lists every dot and so takes them in order.

@@ -147,3 +147,28 @@ TEST(LoopEnd, EndsAsTheReferenceOnceTheRasterIsAllBlack)
     for (const DrawingCase& c : rows)
         EXPECT_TRUE(drawsAsTheReference(c, Path::kFastUnlisted));
 }
+
+// The dot where the radius ends the loop, found by bisection from any dot,
+// against the reference radius walked dot by dot: where the radius stays
+// within its error bound of the bound for the whole drawing, and where it
+// crosses the bound as usual.
+TEST(LoopEnd, FindsWhereTheRadiusEndsTheLoopFromAnyDot)
+{
+    const DrawingCase rows[] = {
+        {.spiralType = kBernoulli, .drawMode = kFull},
+        {.spiralType = kArchimedes, .drawMode = kCut, .density = "7"},
+        // the radius within its error bound of the bound: 153,932 dots
+        {.spiralType = kBernoulli, .drawMode = kFull, .density = "-1", .width = "20000000", .height = "1",
+         .phi = "450", .scaleNum = "10000000"},
+    };
+    for (const DrawingCase& c : rows) {
+        SCOPED_TRACE(commandLine(c));
+        const ExtendedRules rules;
+        const SpiralParams p = paramsOf(c);
+        std::int64_t end = 0;
+        while (continues(p, radiusOfDot(p, end)))
+            ++end;
+        for (const std::int64_t from : {std::int64_t{0}, end / 3, end - 1, end})
+            EXPECT_EQ(end, radiusEndFrom(p, from)) << "from dot " << from;
+    }
+}

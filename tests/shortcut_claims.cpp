@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <utility>
 
 #include "disc_paints.h"
 #include "ellipse_shape.h"
 #include "errors.h"
+#include "evaluation_count.h"
 #include "extended.h"
 #include "fast_renderer.h"
+#include "loop_end.h"
 #include "spiral_setup.h"
+#include "work_bound.h"
 
 namespace spiral::testing_support {
 
@@ -59,11 +63,18 @@ ProbedDrawing drawProbed(const DrawingCase& c)
         return out;
     }
     NoteLog log;
+    EvaluationCount count;
+    evaluationCount = &count;
     try {
         drawDotsFast(out.surface, out.p, nullptr);
     } catch (const Exception&) {
     }
+    evaluationCount = nullptr;
     out.notes = std::move(log.notes);
+    out.evaluations = static_cast<double>(count.fast + count.exact);
+    if (continues(out.p, 0.0))
+        if (const std::optional<std::int64_t> end = loopEndWithin(out.p, 0))
+            out.evaluationBound = fast::workBound(out.p, *end).total;
     return out;
 }
 

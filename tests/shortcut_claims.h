@@ -40,6 +40,9 @@ struct ProbedDrawing {
     Surface surface;  // as the drawing left it
     std::vector<PassOverNote> notes;
     bool prepared = false;  // false when the drawing failed before its first dot
+    // The evaluations the dot loop cost (evaluation_count.h) and the
+    // ledger's bound on them (work_bound.h; 0 where it draws no dot).
+    double evaluations = 0, evaluationBound = 0;
 };
 
 ProbedDrawing drawProbed(const DrawingCase& c);

@@ -71,6 +71,22 @@ const Built kBuilt[] = {
       .width = "3000000",
       .height = "3000000",
       .scaleNum = "-87"}},
+    {Shortcut::kChainRun,
+     "Bernoulli's turns on nearly one circle",
+     {.spiralType = kBernoulli,
+      .density = "-1",
+      .phi = "2147483430",
+      .scaleNum = "249999997",
+      .scaleDen = "1000000"}},
+    {Shortcut::kChainMiss,
+     "Bernoulli's radius pinned at the bound, far from the raster",
+     {.spiralType = kBernoulli,
+      .drawMode = kFull,
+      .density = "-1",
+      .width = "20000000",
+      .height = "1",
+      .phi = "450",
+      .scaleNum = "10000000"}},
     {Shortcut::kFilledAnnulus,
      "turns closer than a pixel",
      {.dotSize = "10", .density = "3", .scaleNum = "1", .scaleDen = "40000"}},
@@ -92,6 +108,7 @@ TEST(Shortcuts, EachFiresOnADrawingBuiltForIt)
         const ProbedDrawing d = drawProbed(b.drawing);
         EXPECT_GT(notesOf(d, b.shortcut), 0);
         EXPECT_EQ("", brokenClaim(d, 3000, random));
+        EXPECT_LE(d.evaluations, d.evaluationBound) << "evaluations over the bound";
     }
 }
 
@@ -100,10 +117,11 @@ TEST(Shortcuts, EachFiresOnADrawingBuiltForIt)
 
 namespace {
 
-// Three families of drawings: canvases and dots of every size with radii
-// that grow negative without end as often as towards the bound; and two
-// kinds of Archimedes's dense turns, which the first hardly ever draws.
-enum class Family { kAnySize, kDenseTurns, kFarTurns };
+// Four families of drawings: canvases and dots of every size with radii
+// that grow negative without end as often as towards the bound; two kinds
+// of Archimedes's dense turns, which the first hardly ever draws; and
+// Bernoulli's turns on nearly one circle (phi an odd multiple of 90).
+enum class Family { kAnySize, kDenseTurns, kFarTurns, kCircleTurns };
 
 class DrawingMaker {
 public:
@@ -115,6 +133,7 @@ public:
         case Family::kAnySize: return anySize();
         case Family::kDenseTurns: return denseTurns();
         case Family::kFarTurns: return farTurns();
+        case Family::kCircleTurns: return circleTurns();
         }
         return {};
     }
@@ -177,6 +196,42 @@ private:
         return c;
     }
 
+    // Bernoulli's spiral with phi an odd multiple of 90 degrees, near 2^31
+    // or near 90, whose k is only phi's rounding, and a just below the
+    // bound so that the loop ends within 10^5 to 10^6 dots: the chains
+    // take its turns, and the loop's end comes from one search.
+    DrawingCase circleTurns()
+    {
+        DrawingCase c;
+        c.spiralType = kBernoulli;
+        c.drawMode = chance(0.5) ? kFull : kCut;
+        c.dotSize = signedText(1, 40);
+        c.theta = std::to_string(between(-720, 720));
+        c.width = std::to_string(between(20, 1000));
+        c.height = std::to_string(between(20, 1000));
+        const std::int64_t m = chance(0.5) ? 11930463 - between(0, 2000) : between(0, 5);
+        c.phi = std::to_string(sign() * (90 + 180 * m));
+        // k from the texts so far (a drawing not yet ending is refused).
+        double k = 0;
+        try {
+            const ExtendedRules rules;
+            k = paramsOf(c).k;
+        } catch (const Exception&) {
+        }
+        const std::int64_t density = between(1, 30);
+        c.density = std::to_string(k < 0 ? -density : density);
+        // a = B e^(-|k| D n), n the dots wanted, with the finest q the texts allow.
+        const long double halfW = std::stold(c.width) / 2, halfH = std::stold(c.height) / 2;
+        const long double bound = c.drawMode == kFull ? std::hypot(halfW, halfH) : std::min(halfW, halfH);
+        const long double dots = logUniform(1e5, 1e6);
+        const long double growth = std::fabs(static_cast<long double>(k)) * kPi / (180 * density) * dots;
+        const long double a = bound * std::exp(-growth);
+        const long double q = std::floor(2147483647.0L / std::max(a, 1.0L));
+        c.scaleNum = std::to_string(std::llround(a * q));
+        c.scaleDen = std::to_string(static_cast<std::int64_t>(q));
+        return c;
+    }
+
     std::int64_t between(std::int64_t lo, std::int64_t hi)
     {
         return std::uniform_int_distribution<std::int64_t>(lo, hi)(random_);
@@ -224,7 +279,8 @@ TEST(Shortcuts, EveryDotPassedOverWouldChangeNothing)
     DrawingMaker maker(seed);
     std::mt19937_64 random(seed);
     std::map<Shortcut, std::int64_t> fired;
-    const std::pair<Family, int> families[] = {{Family::kAnySize, 65}, {Family::kDenseTurns, 20}, {Family::kFarTurns, 15}};
+    const std::pair<Family, int> families[] = {
+        {Family::kAnySize, 65}, {Family::kDenseTurns, 20}, {Family::kFarTurns, 15}, {Family::kCircleTurns, 10}};
     for (const auto& [family, drawings] : families) {
         int drawn = 0;
         for (int i = 0; drawn < drawings && i < 5000; ++i) {
@@ -237,6 +293,8 @@ TEST(Shortcuts, EveryDotPassedOverWouldChangeNothing)
             for (const Shortcut shortcut : kEveryShortcut)
                 fired[shortcut] += notesOf(d, shortcut) > 0;
             ASSERT_EQ("", brokenClaim(d, 10000, random)) << commandLine(c);
+            if (d.evaluationBound > 0)
+                ASSERT_LE(d.evaluations, d.evaluationBound) << "evaluations over the bound: " << commandLine(c);
         }
     }
     // Each claim was checked on some drawings, not none.

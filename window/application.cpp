@@ -89,8 +89,9 @@ void Application::reportError(const std::string& message)
     while (!waiting_.empty()) {
         // The box belongs to the application, not to a window: no parent,
         // and modal for the whole application.
-        ErrorBox box(title_, messageText(spiral::errorBoxText(waiting_.front())));
+        std::string message = std::move(waiting_.front());
         waiting_.pop_front();
+        ErrorBox box(title_, messageText(spiral::errorBoxText(std::move(message))));
         box.setWindowModality(Qt::ApplicationModal);
         execErrorBox(box);
     }

@@ -1,5 +1,7 @@
 #include "entrybytes.h"
 
+#include <QStringEncoder>
+
 namespace {
 
 // The position of the next lone surrogate from `from` on, or the size.
@@ -32,19 +34,28 @@ bool hasLoneSurrogate(const QString& text)
 
 std::string entryBytes(const QString& text)
 {
-    std::string bytes;
+    // Sized once, at least as large as needed (a surrogate pair counts 6
+    // bytes, not 4): an entry of a hundred megabytes is copied once.
+    std::size_t room = 0;
+    for (const QChar c : text)
+        room += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+    std::string bytes(room, '\0');
+    char* out = bytes.data();
+    QStringEncoder utf8(QStringConverter::Utf8);
     qsizetype from = 0;
     for (;;) {
         const qsizetype lone = nextLoneSurrogate(text, from);
-        bytes += QStringView(text).sliced(from, lone - from).toUtf8().toStdString();
+        out = utf8.appendToBuffer(out, QStringView(text).sliced(from, lone - from));
         if (lone == text.size())
-            return bytes;
+            break;
         const char16_t u = text[lone].unicode();
-        bytes += static_cast<char>(0xE0 | (u >> 12));
-        bytes += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        bytes += static_cast<char>(0x80 | (u & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (u >> 12));
+        *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
         from = lone + 1;
     }
+    bytes.resize(std::size_t(out - bytes.data()));
+    return bytes;
 }
 
 QString messageText(const std::string& bytes)

@@ -1,10 +1,11 @@
 // The box that reports an error: the application's title as its caption,
 // the style's error icon, the message as plain text and a single OK button.
 //
-// The message is shown whole, exactly as given, however long: it wraps at
-// a blank where it can and anywhere else where it must, and where it is
-// taller than the screen allows it scrolls inside the box. The box never
-// grows past the screen. Ctrl+C copies the whole message.
+// The message is shown exactly as given (past WrappedText::kLongText
+// units, its two ends): it wraps at a blank where it can and anywhere else
+// where it must, and where it is taller than the screen allows it scrolls
+// inside the box. The box never grows past the screen. Ctrl+C copies the
+// whole message.
 #pragma once
 
 #include <QDialog>

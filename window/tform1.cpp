@@ -18,6 +18,7 @@
 #include "command_keys.h"
 #include "drawing_history.h"
 #include "entrybytes.h"
+#include "entryedit.h"
 #include "errors.h"
 #include "form_texts.h"
 #include "formlabel.h"
@@ -126,11 +127,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, QRect place, const QString&
 
 QLineEdit* makeEdit(QWidget* parent, const char* name, QRect place, const QString& text)
 {
-    auto* edit = new QLineEdit(text, parent);
+    auto* edit = new EntryEdit(text, parent);
     edit->setObjectName(QLatin1String(name));
-    // The entries take text of any length; QLineEdit would cut it at 32767
-    // characters.
-    edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setGeometry(place);
     return edit;
 }

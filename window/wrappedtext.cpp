@@ -1,5 +1,6 @@
 #include "wrappedtext.h"
 
+#include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -44,8 +45,33 @@ char32_t shownAs(char32_t c)
 
 }  // namespace
 
+// The first and last kShownEnd units of a long text, whole characters, and
+// between them a line that says how many are left out.
+QString WrappedText::excerpt(const QString& text)
+{
+    if (text.size() <= kLongText)
+        return text;
+    qsizetype head = kShownEnd;
+    if (text[head - 1].isHighSurrogate() && text[head].isLowSurrogate())
+        --head;
+    qsizetype tail = text.size() - kShownEnd;
+    if (text[tail].isLowSurrogate() && text[tail - 1].isHighSurrogate())
+        ++tail;
+    qsizetype leftOut = 0;
+    for (qsizetype i = head; i < tail; ++i)
+        leftOut += !(text[i].isLowSurrogate() && text[i - 1].isHighSurrogate());
+    QLocale english = QLocale::c();
+    english.setNumberOptions({});  // with its thousands separators
+    const QString gap = QStringLiteral("\n[… %1 characters left out here; Ctrl+C copies the whole message …]\n")
+                            .arg(english.toString(leftOut));
+    QString shown;
+    shown.reserve(2 * kShownEnd + gap.size() + 2);
+    shown.append(QStringView(text).first(head)).append(gap).append(QStringView(text).sliced(tail));
+    return shown;
+}
+
 WrappedText::WrappedText(const QString& text, QWidget* parent)
-    : QAbstractScrollArea(parent), text_(text)
+    : QAbstractScrollArea(parent), text_(text), shown_(excerpt(text))
 {
     setFrameShape(QFrame::NoFrame);
     viewport()->setBackgroundRole(QPalette::Window);
@@ -57,7 +83,7 @@ QStringList WrappedText::lines() const
 {
     QStringList lines;
     for (std::size_t k = 0; k + 1 < starts_.size(); ++k)
-        lines << text_.sliced(starts_[k], starts_[k + 1] - starts_[k]);
+        lines << shown_.sliced(starts_[k], starts_[k + 1] - starts_[k]);
     return lines;
 }
 
@@ -132,14 +158,14 @@ qreal WrappedText::longestLine() const
     qreal longest = 0;
     qreal x = 0;
     bool inViewFont = true;
-    for (qsizetype i = 0; i < text_.size();) {
-        if (isLineBreak(text_[i])) {
+    for (qsizetype i = 0; i < shown_.size();) {
+        if (isLineBreak(shown_[i])) {
             x = 0;
             inViewFont = true;
             ++i;
             continue;
         }
-        const auto [c, units] = characterAt(text_, i);
+        const auto [c, units] = characterAt(shown_, i);
         const Glyph& g = glyph(c);
         x += g.advance + (g.inViewFont != inViewFont ? allowance : 0);
         inViewFont = g.inViewFont;
@@ -163,9 +189,9 @@ void WrappedText::wrap(int width)
     qreal x = 0;
     qreal xAfterBlank = 0;
     bool inViewFont = true;  // the font of the character before
-    for (qsizetype i = 0; i < text_.size();) {
-        if (isLineBreak(text_[i])) {
-            i += text_[i] == u'\r' && i + 1 < text_.size() && text_[i + 1] == u'\n' ? 2 : 1;
+    for (qsizetype i = 0; i < shown_.size();) {
+        if (isLineBreak(shown_[i])) {
+            i += shown_[i] == u'\r' && i + 1 < shown_.size() && shown_[i + 1] == u'\n' ? 2 : 1;
             starts_.push_back(i);
             lineStart = i;
             afterBlank = -1;
@@ -173,7 +199,7 @@ void WrappedText::wrap(int width)
             inViewFont = true;
             continue;
         }
-        const auto [c, units] = characterAt(text_, i);
+        const auto [c, units] = characterAt(shown_, i);
         const Glyph& g = glyph(c);
         const qreal w = g.advance + (g.inViewFont != inViewFont ? allowance : 0);
         // Blanks may stand past the edge: they show nothing there.
@@ -196,7 +222,7 @@ void WrappedText::wrap(int width)
             xAfterBlank = x;
         }
     }
-    starts_.push_back(text_.size());
+    starts_.push_back(shown_.size());
     updateScrollBar();
     viewport()->update();
 }
@@ -215,12 +241,12 @@ QString WrappedText::shownLine(qsizetype line) const
 {
     QString shown;
     qsizetype end = starts_[line + 1];
-    while (end > starts_[line] && isLineBreak(text_[end - 1]))
+    while (end > starts_[line] && isLineBreak(shown_[end - 1]))
         --end;
     for (qsizetype i = starts_[line]; i < end;) {
-        const auto [c, units] = characterAt(text_, i);
+        const auto [c, units] = characterAt(shown_, i);
         if (shownAs(c) == c)
-            shown += QStringView(text_).sliced(i, units);
+            shown += QStringView(shown_).sliced(i, units);
         else
             shown += QChar(char16_t(shownAs(c)));
         i += units;

@@ -7,7 +7,10 @@
 // boundaries where it can, takes time quadratic in the length of a word (a
 // megabyte of digits takes minutes). Here each character's advance comes
 // from a cache, so a megabyte is broken in well under a tenth of a second,
-// and only the lines in view are shaped and drawn.
+// and only the lines in view are shaped and drawn. A text of more than
+// kLongText units (which would still take a good part of a second per ten
+// megabytes) is shown as its first and last kShownEnd units with a line
+// between them that says how much is left out; text() stays whole.
 //
 // Error bound of that sum against the shaped line: within a run of
 // characters from one font, kerning and hinting move the width by less than
@@ -30,10 +33,16 @@ class WrappedText : public QAbstractScrollArea {
 public:
     explicit WrappedText(const QString& text, QWidget* parent = nullptr);
 
-    const QString& text() const { return text_; }
+    // More than this many UTF-16 units are shown as an excerpt.
+    static constexpr qsizetype kLongText = qsizetype(1) << 21;
+    static constexpr qsizetype kShownEnd = qsizetype(1) << 15;
 
-    // The text as the view breaks it, line by line; joined, the lines give
-    // the text back (line feeds stay at the end of their lines).
+    const QString& text() const { return text_; }
+    // What the view shows: the text, or its excerpt when long.
+    const QString& shown() const { return shown_; }
+
+    // The shown text as the view breaks it, line by line; joined, the lines
+    // give it back (line feeds stay at the end of their lines).
     QStringList lines() const;
     // What the view draws for a line: its characters, control characters
     // as their pictures (␀, ␉, ␛), without the line break.
@@ -53,6 +62,8 @@ protected:
 private:
     static constexpr int kSlack = 2;
 
+    static QString excerpt(const QString& text);
+
     struct Glyph {
         qreal advance;
         bool inViewFont;  // else from a fallback font
@@ -64,6 +75,7 @@ private:
     void updateScrollBar();
 
     QString text_;
+    QString shown_;
     std::vector<qsizetype> starts_;  // where each line starts, then the size
     int wrapWidth_ = -1;
     QSize hint_{0, 0};

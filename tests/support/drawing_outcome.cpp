@@ -4,14 +4,18 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <typeinfo>
 
 #include "errors.h"
+#include "evaluation_count.h"
 #include "extended.h"
 #include "fast_renderer.h"
+#include "loop_end.h"
 #include "renderer.h"
 #include "spiral_setup.h"
+#include "work_bound.h"
 
 namespace spiral::testing_support {
 
@@ -100,13 +104,24 @@ void drawListed(Path path, const DrawingCase& c, std::int64_t mostDots, DrawingO
 // it stopped.
 void drawUnlisted(const DrawingCase& c, DrawingOutcome& out)
 {
+    EvaluationCount count;
+    std::optional<SpiralParams> drawn;
+    evaluationCount = &count;
     try {
         const ExtendedRules rules;
         const SpiralParams p = prepareDrawing(out.surface, c.texts(), c.spiralType, c.drawMode);
+        drawn = p;
         drawDotsFast(out.surface, p, nullptr, &out.lastDot);
     } catch (const Exception& e) {
         out.error = errorKind(e);
         out.message = e.message();
+    }
+    evaluationCount = nullptr;
+    out.evaluations = static_cast<double>(count.fast + count.exact);
+    if (drawn && continues(*drawn, 0.0)) {
+        const ExtendedRules rules;
+        if (const std::optional<std::int64_t> end = loopEndWithin(*drawn, 0))
+            out.evaluationBound = fast::workBound(*drawn, *end).total;
     }
 }
 
@@ -186,6 +201,16 @@ DrawingOutcome draw(Path path, const DrawingCase& c, const Surface& start, std::
     return out;
 }
 
+std::string overItsBound(const DrawingOutcome& o)
+{
+    if (!(o.evaluationBound > 0 && o.evaluations > o.evaluationBound))
+        return "";
+    char text[160];
+    std::snprintf(text, sizeof text, "the drawing cost %.0f evaluations, over the bound of %.0f\n", o.evaluations,
+                  o.evaluationBound);
+    return text;
+}
+
 std::string differenceBetween(const DrawingOutcome& a, const DrawingOutcome& b, const char* aName,
                               const char* bName)
 {
@@ -219,7 +244,8 @@ Comparison compareWithReference(const DrawingCase& c, Path fast, const Surface& 
 {
     Comparison result{draw(Path::kReference, c, start), draw(fast, c, start), ""};
     result.difference = differenceBetween(result.reference, result.fast, "reference",
-                                          fast == Path::kFastUnlisted ? "fast (unlisted)" : "fast");
+                                          fast == Path::kFastUnlisted ? "fast (unlisted)" : "fast") +
+                        overItsBound(result.fast);
     if (!result.difference.empty())
         result.difference += describe(c);
     return result;

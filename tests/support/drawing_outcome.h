@@ -49,7 +49,15 @@ struct DrawingOutcome {
     // Whether the drawing was stopped after the most dots asked for:
     // its error, last dot and pixels are then those of the part drawn.
     bool stopped = false;
+    // The unlisted path: the evaluations the draw command cost (fast and
+    // exact, evaluation_count.h) and the ledger's bound on them
+    // (work_bound.h); the bound is 0 where the drawing draws no dot.
+    double evaluations = 0, evaluationBound = 0;
 };
+
+// Where an unlisted drawing cost more evaluations than the ledger's bound
+// allows, a line that says by how much; else empty.
+std::string overItsBound(const DrawingOutcome& o);
 
 // No limit on the dots a listed path follows.
 inline constexpr std::int64_t kAllDots = INT64_MAX;
@@ -71,8 +79,9 @@ std::string differenceBetween(const DrawingOutcome& expected, const DrawingOutco
 
 struct Comparison {
     DrawingOutcome reference, fast;
-    // differenceBetween, followed by the case's command line and fuzz
-    // input; empty when the drawings agree.
+    // differenceBetween (and, for the unlisted path, overItsBound),
+    // followed by the case's command line and fuzz input; empty when the
+    // drawings agree.
     std::string difference;
 };
 

@@ -40,6 +40,8 @@ private slots:
     void messageIsShownWholeInLinesThatFit();
     void captionIconAndOkButton();
     void ctrlCCopiesTheWholeMessage();
+    void longMessageShowsItsEndsAndCopiesWhole_data();
+    void longMessageShowsItsEndsAndCopiesWhole();
 };
 
 void ErrorBoxTest::messageIsShownWholeInLinesThatFit_data()
@@ -143,6 +145,44 @@ void ErrorBoxTest::ctrlCCopiesTheWholeMessage()
     QVERIFY(QTest::qWaitForWindowActive(&box));
     QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
+}
+
+// Past WrappedText::kLongText units the box shows the message's two ends
+// and how much lies between; the box's text and Ctrl+C keep it whole.
+void ErrorBoxTest::longMessageShowsItsEndsAndCopiesWhole_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<bool>("excerpt");
+    QTest::addColumn<QString>("leftOut");  // how the gap counts the characters
+
+    QTest::newRow("at the limit, whole") << WrappedText::kLongText << false << QString();
+    QTest::newRow("one past it") << WrappedText::kLongText + 1 << true << QStringLiteral("2,031,617");
+    QTest::newRow("ten megabytes") << qsizetype(10'000'000) << true << QStringLiteral("9,934,464");
+}
+
+void ErrorBoxTest::longMessageShowsItsEndsAndCopiesWhole()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(bool, excerpt);
+    QFETCH(QString, leftOut);
+
+    const QString text = QStringLiteral("first ") + QString(length - 12, u'7') + QStringLiteral(" last.");
+    ErrorBox box(QStringLiteral("Volutra"), text);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    const WrappedText& view = box.view();
+    QVERIFY(box.text() == text);
+    QVERIFY(view.lines().join(QString()) == view.shown());
+    if (!excerpt) {
+        QVERIFY(view.shown() == text);
+    } else {
+        const QString gap = QStringLiteral("\n[… %1 characters left out here; Ctrl+C copies the whole message …]\n")
+                                .arg(leftOut);
+        QVERIFY(view.shown() == text.first(WrappedText::kShownEnd) + gap + text.last(WrappedText::kShownEnd));
+    }
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(QGuiApplication::clipboard()->text() == text);
 }
 
 QTEST_MAIN(ErrorBoxTest)
