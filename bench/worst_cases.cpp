@@ -122,7 +122,7 @@ public:
 
     void draw(const std::string& family, const std::string& name, const DrawingCase& c)
     {
-        Drawn d{family, name, c, 0, "returned"};
+        Drawn d{family, name, c, 0, "returned", 0, 0, {}};
         spiral::Surface surface;
         spiral::EvaluationCount count;
         const double start = processorSeconds();

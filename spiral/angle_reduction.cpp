@@ -17,7 +17,7 @@ fixed::Limbs timesWindow(std::uint64_t m, const fixed::Limbs& windowLittle)
 {
     fixed::Limbs p(windowLittle.size() + 2, 0);
     const std::uint64_t half[2] = {m & 0xffffffffu, m >> 32};
-    for (int h = 0; h < 2; ++h) {
+    for (std::size_t h = 0; h < 2; ++h) {
         std::uint64_t carry = 0;
         for (std::size_t i = 0; i < windowLittle.size(); ++i) {
             const std::uint64_t t = half[h] * windowLittle[i] + p[i + h] + carry;
@@ -118,8 +118,8 @@ bool reduceFast(std::uint64_t m, std::int32_t e, int& quadrant, DoubleDouble& r)
         low <<= s;
         step -= s;
     }
-    const double fh = std::ldexp(static_cast<double>(top >> 11), -53 - lz);
-    const double fl = std::ldexp(static_cast<double>(((top & 0x7ff) << 42) | (mid >> 22)), -106 - lz);
+    const double fh = static_cast<double>(top >> 11) * dd::twoTo(-53 - lz);
+    const double fl = static_cast<double>(((top & 0x7ff) << 42) | (mid >> 22)) * dd::twoTo(-106 - lz);
     r = dd::mul(dd::fastTwoSum(fh, fl), constants::kPiOverTwoDD);
     if (negative)
         r = dd::negate(r);

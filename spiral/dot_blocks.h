@@ -28,7 +28,7 @@
 //    T - 2 pi j (the same j for both ends: r0 is the drawing's), and
 //    T_r(n) within angleErrorExact of T(n); the ends are widened by both
 //    and by blockAngleSlack for forming them.
-//  Position: x_r = fl(cosl(T_r) rho_r) is within rhoHat cosErrorExact of
+//  Position: x_r = fl(cos(T_r) rho_r) is within rhoHat cosErrorExact of
 //    rho_r cos T_r, a point of the sector. The sector's box comes from its
 //    corners (both radii at both turns) and, for every multiple of pi/2
 //    within the turns, both radii along that axis: along one turn the
@@ -39,7 +39,7 @@
 //    once more (blockBoxError). Rounding to an integer adds 1/2, and the
 //    box's ends in double kIntervalRelativeSlack of their size and
 //    kIntervalSlack.
-//  No fault: with kappa within kFastExponentLimit expl and the product stay
+//  No fault: with kappa within kFastExponentLimit exp and the product stay
 //    finite; with rhoHat within kPositionFaultRadius no position leaves the
 //    64-bit range (loop_end.h), and within kSafePosition the box's ends are
 //    what mayPaint takes.

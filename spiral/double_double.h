@@ -4,9 +4,13 @@
 // none). The bounds, from Joldes, Muller and Popescu, "Tight and rigorous
 // error bounds for basic building blocks of double-word arithmetic" (2017),
 // with u = 2^-53 and the result's magnitude: mul 7u^2, mulDouble 2u^2,
-// add 3u^2 + 13u^3, addDouble 2u^2, div 15u^2 + 56u^3. kDoubleDoubleStep
-// below (2^-100) covers each of them with room.
+// add 3u^2 + 13u^3, addDouble 2u^2, div 15u^2 + 56u^3; addSmaller's 7u^2
+// is derived beside it. kDoubleDoubleStep below (2^-100) covers each of
+// them with room.
 #pragma once
+
+#include <bit>
+#include <cstdint>
 
 #include "extended_constants.h"
 
@@ -14,6 +18,21 @@ namespace spiral::dd {
 
 // Relative error of any one operation below, rounded up.
 inline constexpr double kDoubleDoubleStep = 0x1p-100;
+
+// 2^n for -1022 <= n <= 1023, built from its bits: scaling by it is
+// exact where the result stays normal, and costs no library call.
+inline double twoTo(int n)
+{
+    return std::bit_cast<double>(static_cast<std::uint64_t>(n + 1023) << 52);
+}
+
+// x rounded to the nearest integer (ties to even), for |x| < 2^51: adding
+// 1.5 2^52 leaves no fraction bits.
+inline double nearestInteger(double x)
+{
+    constexpr double kShifter = 0x1.8p52;
+    return (x + kShifter) - kShifter;
+}
 
 // a + b exactly, as s + e.
 inline DoubleDouble twoSum(double a, double b)
@@ -66,6 +85,17 @@ inline DoubleDouble add(DoubleDouble a, DoubleDouble b)
     s.lo += t.hi;
     s = fastTwoSum(s.hi, s.lo);
     s.lo += t.lo;
+    return fastTwoSum(s.hi, s.lo);
+}
+
+// a + b for |b| <= |a| / 2, as a polynomial's Horner steps add a term
+// to a smaller product: twoSum of the highs is exact, then the lows' sum
+// and its addition round once each, in all below u^2 (2 (|a| + |b|) +
+// |a + b|) (1 + 2u), so below 7u^2 of |a + b|.
+inline DoubleDouble addSmaller(DoubleDouble a, DoubleDouble b)
+{
+    DoubleDouble s = twoSum(a.hi, b.hi);
+    s.lo += a.lo + b.lo;
     return fastTwoSum(s.hi, s.lo);
 }
 

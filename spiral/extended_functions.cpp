@@ -20,13 +20,14 @@ bool isFinite(extended x) { return x - x == 0; }
 // The top bit's place: 2^(top - 1) <= |x| < 2^top, x = m 2^e, m != 0.
 std::int32_t topOf(const ExtendedParts& p) { return p.exponent + 64 - std::countl_zero(p.significand); }
 
-// x as hi + lo, exactly, for 2^-900 < |x| < 2^900.
+// x as hi + lo, exactly, for 2^-900 < |x| < 2^900 (x = m 2^e with
+// -1022 <= e <= 1023).
 DoubleDouble splitParts(const ExtendedParts& p)
 {
-    const double sign = p.negative ? -1 : 1;
-    const double hi = std::ldexp(static_cast<double>(p.significand & ~0x7ffull), p.exponent);
-    const double lo = std::ldexp(static_cast<double>(p.significand & 0x7ffull), p.exponent);
-    return dd::fastTwoSum(sign * hi, sign * lo);
+    const double scale = p.negative ? -dd::twoTo(p.exponent) : dd::twoTo(p.exponent);
+    const double hi = static_cast<double>(p.significand & ~0x7ffull) * scale;
+    const double lo = static_cast<double>(p.significand & 0x7ffull) * scale;
+    return dd::fastTwoSum(hi, lo);
 }
 
 std::optional<extended> rounded(DoubleDouble y, std::int64_t scale, bool negative)
@@ -44,27 +45,30 @@ std::optional<extended> rounded(DoubleDouble y, std::int64_t scale, bool negativ
 // The first term left out is below w^13 / 26! < 2^-97 (relative: both sums
 // are above 0.7). Terms from i = 8 on (below 2^-49.9) are summed in double,
 // which adds less than 2^-49 of them, 2^-99; the eight terms before in
-// double-double, two operations of 2^-100 each on partial sums that stay
-// within 1.1 times their first term, 2^-100 in all against the sum; w
-// itself is off by 7u^2 < 2^-103 and the final product by as much. So
-// each is within 2^-97.5 of the exact value at the double-double r; r's
+// double-double, in pairs g_k = c_2k - c_2k+1 w and then by Horner's rule
+// in w^2: each step two operations of 7u^2 on values that stay within 1.1
+// times their first term, weighted by w^2k <= 0.38^k, about 32u^2 =
+// 2^-101 in all against the sum (each addition adds a product below 0.34
+// times its term: addSmaller holds); w itself is off by 7u^2 < 2^-103 and
+// the final product by as much. So each is within 2^-97.5 of the exact
+// value at the double-double r; r's
 // own relative error d moves sin by at most d (r cos r / sin r <= 1) and
 // cos by at most (pi/4) d.
 
 DoubleDouble seriesInW(DoubleDouble w, int first)
 {
-    // sum_i (-1)^i w^i / (2i + first)!, i = 0..12
-    const auto coefficient = [first](int i) { return kInverseFactorial[2 * i + first]; };
-    double tail = 0;
-    for (int i = 12; i >= 8; --i) {
-        const double c = coefficient(i).hi;
-        tail = (i % 2 ? -c : c) + w.hi * tail;
-    }
-    DoubleDouble acc = {tail, 0};
-    for (int i = 7; i >= 0; --i) {
-        const DoubleDouble c = coefficient(i);
-        acc = dd::add(i % 2 ? dd::negate(c) : c, dd::mul(w, acc));
-    }
+    // sum_i (-1)^i c_i w^i, c_i = 1 / (2i + first)!, i = 0..12, as
+    //   g0 + w^2 (g1 + w^2 (g2 + w^2 (g3 + w^2 D))),  g_k = c_2k - c_2k+1 w,
+    // so that the four g_k do not wait on one another.
+    const auto c = [first](int i) { return kInverseFactorial[2 * i + first]; };
+    double d = 0;
+    for (int i = 12; i >= 8; --i)
+        d = (i % 2 ? -c(i).hi : c(i).hi) + w.hi * d;
+    const auto g = [&](int k) { return dd::addSmaller(c(2 * k), dd::negate(dd::mul(w, c(2 * k + 1)))); };
+    const DoubleDouble w2 = dd::mul(w, w);
+    DoubleDouble acc = dd::addSmaller(g(3), dd::mulDouble(w2, d));
+    for (int k = 2; k >= 0; --k)
+        acc = dd::addSmaller(g(k), dd::mul(w2, acc));
     return acc;
 }
 
@@ -136,9 +140,13 @@ std::optional<extended> trigFast(Trig fn, extended x)
 //   left out below n 2^-146; four additions of 2^-100 on values below
 //   2^-7, n L3's rounding 2^-126: r within 2^-106 absolute, so exp(r)
 //   within 2^-106 relative.
-//   exp r = sum_{i<=10} r^i / i!: the first term left out is below 2^-107;
-//   terms from i = 6 on (below 2^-54) in double add 2^-104; six steps in
-//   double-double 2^-100 in all (partial sums within 1.01 of 1).
+//   exp r = sum_{i<=10} r^i / i!: the first term left out is below 2^-107.
+//   It is summed as A + r^2 B + r^4 C, so that the products do not wait
+//   on one another: A = 1 + r (2u^2), B = 1/2 + r/6, C = 1/24 + r/120 +
+//   r^2 D with D = sum_{i>=6} r^(i-6)/i! in double. r^2 B is below 2^-16
+//   and r^4 C below 2^-34, so their own errors (a few tens of u^2 of
+//   them, and D's 6u of r^2 D < 2^-19.9 C) stay below 2^-104; the two
+//   additions to A add 7u^2 each (addSmaller).
 //   2^(j/64) as a double-double is off by 2^-106, the product by 7u^2.
 //   In all within 2^-99.
 inline constexpr double kFastExpLimit = 11350;  // exp stays normal: 2^-16374 .. 2^16375
@@ -159,18 +167,22 @@ std::optional<extended> expFast(extended x)
     if (!(std::fabs(xs.hi) <= kFastExpLimit))
         return std::nullopt;
     constexpr double kSixtyFourOverLn2 = 0x1.71547652b82fep+6;
-    const double n = std::nearbyint(xs.hi * kSixtyFourOverLn2);
+    const double n = dd::nearestInteger(xs.hi * kSixtyFourOverLn2);
     const double* L = constants::kLn2Over64;
     DoubleDouble r = dd::twoSum(xs.hi, -(n * L[0]));
     r = dd::add(r, dd::negate(dd::twoProd(n, L[1])));
     r = dd::addDouble(r, -(n * L[2]));
     r = dd::addDouble(r, xs.lo);
-    double tail = 0;
+    double d = 0;
     for (int i = 10; i >= 6; --i)
-        tail = kInverseFactorial[i].hi + r.hi * tail;
-    DoubleDouble acc = {tail, 0};
-    for (int i = 5; i >= 0; --i)
-        acc = dd::add(kInverseFactorial[i], dd::mul(r, acc));
+        d = kInverseFactorial[i].hi + r.hi * d;
+    const DoubleDouble r2 = dd::mul(r, r);
+    const DoubleDouble r4 = dd::mul(r2, r2);
+    const DoubleDouble a = dd::addDouble(r, 1);
+    const DoubleDouble b = dd::addSmaller(kInverseFactorial[2], dd::mul(r, kInverseFactorial[3]));
+    const DoubleDouble c =
+        dd::addSmaller(kInverseFactorial[4], dd::addDouble(dd::mul(r, kInverseFactorial[5]), r2.hi * d));
+    const DoubleDouble acc = dd::addSmaller(a, dd::addSmaller(dd::mul(r2, b), dd::mul(r4, c)));
     const std::int64_t ni = static_cast<std::int64_t>(n);
     const std::int64_t q = ni >= 0 ? ni / 64 : -((-ni + 63) / 64);
     const std::int64_t j = ni - 64 * q;

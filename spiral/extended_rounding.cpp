@@ -95,12 +95,13 @@ ExtendedParts roundFixedNearest(const fixed::Fixed& f, std::int64_t scale, bool 
 std::optional<ExtendedParts> roundDoubleDouble(DoubleDouble y, std::int64_t scale, bool negative,
                                                int errorExponent)
 {
-    int e = 0;
-    const double mant = std::frexp(y.hi, &e);  // y.hi = mant 2^e, mant in [1/2, 1)
-    std::uint64_t high = static_cast<std::uint64_t>(std::ldexp(mant, 53)) << 11;
-    const double t = std::ldexp(y.lo, 64 - e);  // lo in units of 2^(e - 64), |t| <= 2^10
-    const double whole = std::trunc(t);
-    const std::int64_t rest = static_cast<std::int64_t>(std::ldexp(t - whole, 63));  // exact difference
+    // y.hi = M 2^(e - 53), M = 2^52 + its 52 fraction bits (y.hi is normal).
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(y.hi);
+    const int e = static_cast<int>((bits >> 52) & 0x7ff) - 1022;
+    std::uint64_t high = ((bits & ((1ull << 52) - 1)) | (1ull << 52)) << 11;
+    const double t = y.lo * dd::twoTo(64 - e);  // lo in units of 2^(e - 64), |t| <= 2^10
+    const double whole = static_cast<double>(static_cast<std::int64_t>(t));  // toward zero
+    const std::int64_t rest = static_cast<std::int64_t>((t - whole) * 0x1p63);  // exact difference
     std::uint64_t low = static_cast<std::uint64_t>(rest) << 1;
     high += static_cast<std::uint64_t>(static_cast<std::int64_t>(whole) - (rest < 0 ? 1 : 0));
     std::int64_t unit = e - 64 + scale;  // of high's last bit

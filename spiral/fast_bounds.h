@@ -91,11 +91,13 @@
 //
 // Notation. u = 2^-64 and v = 2^-53 are the unit roundoffs of extended and
 // double: a rounded operation returns (exact result) * (1 + e) with |e| <= u
-// or v. L bounds the error of the library's sin, cos and exp, in units in
-// the last place, for double and for extended. glibc promises a few ulps;
-// against quad precision over millions of arguments of the ranges met
-// here, sinl, cosl and expl stayed within 1.5 ulps and sin, cos and exp
-// within 0.52. We allow 8.
+// or v. L bounds the error of the C library's double sin, cos and exp, in
+// units in the last place: glibc promises a few ulps; against quad
+// precision over millions of arguments of the ranges met here they stayed
+// within 0.52. We allow 8. E bounds the error of the extended sin, cos and
+// exp the reference calls, in the same units: they are our own and
+// correctly rounded (extended_functions.h, held to MPFR bit for bit by
+// tests/extended_functions_test.cpp), so E = 1/2.
 //
 // Every value is compared with the smooth curve at a real dot number t:
 //   theta(t) = t D,  D = P / S  (P = kPi, S = 180 d, both exact),
@@ -110,21 +112,21 @@
 //  theta_r = fl(fl(n P) / S)           |theta_r - theta| <= 3u |theta|
 //  T_r = fl(theta_r + theta0)          |T_r - T| <= u (5 |theta| + 2 |theta0|)
 //      angleErrorExact(thetaBar, |theta0|) = u (5 thetaBar + 2 |theta0|).
-//  cosl, sinl of T_r: within 2L u (L ulps of at most 2^-63) of cos T_r,
+//  cos, sin of T_r: within 2E u (E ulps of at most 2^-63) of cos T_r,
 //    sin T_r, and |cos T_r - cos T| <= |T_r - T|.
 //  rho_r, Archimedes's fl_d(fl(theta_r a)): relative error <= v + 4u.
-//    Bernoulli's fl_d(fl(expl(fl(theta_r k)) a)): the exponent is off by
+//    Bernoulli's fl_d(fl(exp(fl(theta_r k)) a)): the exponent is off by
 //    at most 4u |k theta|, so exp is off by a factor within 5u |k theta|
-//    of 1 (the exponent stays below 11357); expl adds 2L u, the product u,
+//    of 1 (the exponent stays below 11357); exp adds 2E u, the product u,
 //    the rounding to double v. Both spirals, kappa >= |k theta| (0 for
 //    Archimedes's):
-//      radiusErrorExact(kappa) = v + u (5 kappa + 2L + 2).
-//  x_r = fl(cosl(T_r) rho_r): within rhoBar u (2L + 1) of rho_r cos T_r,
+//      radiusErrorExact(kappa) = v + u (5 kappa + 2E + 2).
+//  x_r = fl(cos(T_r) rho_r): within rhoBar u (2E + 1) of rho_r cos T_r,
 //    one more u for rho_r's own size against rhoBar:
-//      cosErrorExact = u (2L + 2) per unit of radius;
+//      cosErrorExact = u (2E + 2) per unit of radius;
 //    so |x_r - x| <= rhoBar (angle error + radius error + cosErrorExact),
 //    rhoBar >= |rho|:
-//      positionErrorExact = rhoBar (v + u (5 thetaBar + 2 |theta0| + 5 kappa + 4L + 4)).
+//      positionErrorExact = rhoBar (v + u (5 thetaBar + 2 |theta0| + 5 kappa + 4E + 4)).
 //
 // Fast (double precision):
 //  D_d = fl_d(fl(P / S))               |D_d - D| <= (v + 2u) |D|
@@ -170,6 +172,7 @@ namespace spiral::fast {
 inline constexpr double kUnitDouble = 0x1p-53;  // v
 inline constexpr double kUnitExt = 0x1p-64;     // u
 inline constexpr double kLibmUlps = 8;          // L
+inline constexpr double kExtendedUlps = 0.5;    // E
 
 // 2 pi rounded to a double: below 2 pi by less than 2^-50, relative.
 inline constexpr double kTwoPiDouble = 6.283185307179586;
@@ -183,7 +186,7 @@ inline double radiusErrorFast(double kappa)
 }
 inline double radiusErrorExact(double kappa)
 {
-    return kUnitDouble + kUnitExt * (5 * kappa + 2 * kLibmUlps + 2);
+    return kUnitDouble + kUnitExt * (5 * kappa + 2 * kExtendedUlps + 2);
 }
 // T_f = fl_d(theta_f + r0) less T - 2 pi j, and T_r less T (the turn's
 // angle itself, before its sine and cosine).
@@ -195,10 +198,10 @@ inline double angleErrorExact(double thetaBar, double absTheta0)
 {
     return kUnitExt * (5 * thetaBar + 2 * absTheta0);
 }
-// cosl(T_r) rho_r rounded, less rho_r cos T_r, per unit of radius.
+// cos(T_r) rho_r rounded, less rho_r cos T_r, per unit of radius.
 inline constexpr double cosErrorExact()
 {
-    return kUnitExt * (2 * kLibmUlps + 2);
+    return kUnitExt * (2 * kExtendedUlps + 2);
 }
 inline double turnErrorDirect(double absThetaFast)
 {
@@ -220,7 +223,7 @@ inline double positionErrorExact(double rhoBar, double thetaBar, double absTheta
     return rhoBar * (angleErrorExact(thetaBar, absTheta0) + radiusErrorExact(kappa) + cosErrorExact());
 }
 
-// expl of anything up to this is finite: ln of the largest extended number
+// exp of anything up to this is finite: ln of the largest extended number
 // is 11356.523..., and exp(11356.5) is below 0.98 times that number.
 inline constexpr double kExpArgumentSafe = 11356.5;
 

@@ -225,7 +225,7 @@ inline FastDot FilteredDots::dotFast(std::int64_t n)
     f.usable = false;
     f.theta = static_cast<double>(n) * d_.step;
     if (d_.bernoulli && p_.a == 0) {
-        // The radius is a signed zero as long as expl stays finite.
+        // The radius is a signed zero as long as exp stays finite.
         const double kappa = d_.absK * (std::fabs(f.theta) * (1 + kRelativeMargin)) * (1 + kRelativeMargin);
         if (!(kappa < kExpArgumentSafe))
             return f;

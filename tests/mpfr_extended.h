@@ -45,20 +45,19 @@ inline extended toExtended(mpfr_srcptr v)
         return fromParts({mpfr_signbit(v) != 0, 0, 0});
     mpz_t z;
     mpz_init(z);
-    const mpfr_exp_t e = mpfr_get_z_2exp(z, v);
+    mpfr_exp_t e = mpfr_get_z_2exp(z, v);
     const bool negative = mpz_sgn(z) < 0;
     mpz_abs(z, z);
-    // z has at most 64 significant bits; drop trailing zero bits past 64.
-    long shift = 0;
-    while (mpz_sizeinbase(z, 2) > 64) {
-        mpz_tdiv_q_2exp(z, z, 1);
-        ++shift;
+    // z has at most 64 significant bits; drop the trailing zeros past them.
+    const std::size_t bits = mpz_sizeinbase(z, 2);
+    if (bits > 64) {
+        mpz_tdiv_q_2exp(z, z, bits - 64);
+        e += static_cast<mpfr_exp_t>(bits - 64);
     }
     std::uint64_t s = 0;
-    for (int i = 63; i >= 0; --i)
-        s = (s << 1) | static_cast<std::uint64_t>(mpz_tstbit(z, static_cast<mp_bitcnt_t>(i)));
+    mpz_export(&s, nullptr, -1, sizeof s, 0, 0, z);
     mpz_clear(z);
-    return fromParts({negative, static_cast<std::int32_t>(e + shift), s});
+    return fromParts({negative, static_cast<std::int32_t>(e), s});
 }
 
 using MpfrFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
@@ -72,7 +71,7 @@ inline extended mpfrRounded(MpfrFunction f, extended x)
     // subnormal 2^-16445 is 0.1 2^-16444, the overflow 2^16384.
     mpfr_set_emin(-16444);
     mpfr_set_emax(16384);
-    Mpfr in(64), out(64);
+    thread_local Mpfr in(64), out(64);
     setExtended(in.get(), x);
     const int inexact = f(out.get(), in.get(), MPFR_RNDN);
     mpfr_subnormalize(out.get(), inexact, MPFR_RNDN);

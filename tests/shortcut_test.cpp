@@ -17,6 +17,7 @@
 #include "drawing_case.h"
 #include "errors.h"
 #include "extended.h"
+#include "extended_parts.h"
 #include "loop_end.h"
 #include "shortcut_claims.h"
 #include "spiral_math.h"
@@ -224,7 +225,10 @@ private:
         const long double halfW = std::stold(c.width) / 2, halfH = std::stold(c.height) / 2;
         const long double bound = c.drawMode == kFull ? std::hypot(halfW, halfH) : std::min(halfW, halfH);
         const long double dots = logUniform(1e5, 1e6);
-        const long double growth = std::fabs(static_cast<long double>(k)) * kPi / (180 * density) * dots;
+        // pi to its 64 bits, as the host's long double holds it (exactly on x86-64).
+        const ExtendedParts pi = partsOf(kPi);
+        const long double piHere = std::ldexp(static_cast<long double>(pi.significand), pi.exponent);
+        const long double growth = std::fabs(static_cast<long double>(k)) * piHere / (180 * density) * dots;
         const long double a = bound * std::exp(-growth);
         const long double q = std::floor(2147483647.0L / std::max(a, 1.0L));
         c.scaleNum = std::to_string(std::llround(a * q));
@@ -293,8 +297,9 @@ TEST(Shortcuts, EveryDotPassedOverWouldChangeNothing)
             for (const Shortcut shortcut : kEveryShortcut)
                 fired[shortcut] += notesOf(d, shortcut) > 0;
             ASSERT_EQ("", brokenClaim(d, 10000, random)) << commandLine(c);
-            if (d.evaluationBound > 0)
+            if (d.evaluationBound > 0) {
                 ASSERT_LE(d.evaluations, d.evaluationBound) << "evaluations over the bound: " << commandLine(c);
+            }
         }
     }
     // Each claim was checked on some drawings, not none.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "extended.h"
+#include "soft_extended_stream.h"
 #include "test_seed.h"
 #include "x87_differential.h"
 
@@ -115,6 +116,30 @@ TEST(SoftExtended, AgreesWithTheX87OnRandomPairs)
         int failures = 0;
         for (std::uint64_t i = 0; i < kPairs && failures < 5; ++i)
             if (const auto m = compare(op, i, pairAt(seed, op, i))) {
+                ADD_FAILURE() << describe(*m);
+                ++failures;
+            }
+    }
+}
+
+// Every result the pinned digest covers is the x87's, so the digest that
+// other processors must reproduce is the x87's too.
+TEST(SoftExtended, AgreesWithTheX87OnThePinnedStream)
+{
+    const ExtendedRules rules;
+    testing_support::Words words;
+    int failures = 0;
+    for (int i = 0; i < testing_support::kStreamPairs && failures < 5; ++i) {
+        const Pair pair{testing_support::streamOperand(words), testing_support::streamOperand(words)};
+        const Pair asInteger{SoftExtended::fromBits(0, pair.b.significand()), 0};
+        const Pair asDouble{SoftExtended::fromBits(0, std::bit_cast<std::uint64_t>(static_cast<double>(pair.a))), 0};
+        for (const auto& [op, operands] : {std::pair{Operation::Add, pair}, {Operation::Subtract, pair},
+                                           {Operation::Multiply, pair}, {Operation::Divide, pair},
+                                           {Operation::SquareRoot, pair}, {Operation::NearbyInt, pair},
+                                           {Operation::ToDouble, pair}, {Operation::FromDouble, asDouble},
+                                           {Operation::ToInt64, pair}, {Operation::FromInt64, asInteger},
+                                           {Operation::Compare, pair}})
+            if (const auto m = compare(op, static_cast<std::uint64_t>(i), operands)) {
                 ADD_FAILURE() << describe(*m);
                 ++failures;
             }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "form_texts.h"
+#include "save_note.h"
 #include "surfaceview.h"
 #include "tform1.h"
 
@@ -29,8 +30,7 @@ struct EntryHelp {
 // In the window's tab order.
 const EntryHelp kEntries[] = {
     {&TForm1::Edit4, &TForm1::Label1, form_texts::kPhiName, form_texts::kPhiHelp, true},
-    {&TForm1::Edit5, &TForm1::Label9, nullptr,
-     form_texts::kFileNameHelp, false},
+    {&TForm1::Edit5, &TForm1::Label9, nullptr, form_texts::kFileNameHelp, false},
     {&TForm1::Edit7, &TForm1::Label11, nullptr, form_texts::kWidthHelp, true},
     {&TForm1::Edit8, &TForm1::Label12, nullptr, form_texts::kHeightHelp, true},
     {&TForm1::Edit1, nullptr, form_texts::kNumeratorName, form_texts::kNumeratorHelp, true},
@@ -49,6 +49,9 @@ QAccessibleInterface* roleFactory(const QString& className, QObject* object)
         return new QAccessibleWidget(widget, QAccessible::Window);
     if (className == QLatin1String(SurfaceView::staticMetaObject.className()))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
+    // Screen readers speak a notification when it shows.
+    if (className == QLatin1String(SaveNote::staticMetaObject.className()))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;
 }
 

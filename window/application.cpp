@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QIcon>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QWindow>
 #include <exception>
 
 #include "entrybytes.h"
 #include "errorbox.h"
 #include "errors.h"
+#include "screen_fit.h"
 
 namespace {
 
@@ -24,6 +26,35 @@ QIcon programIcon()
     return QIcon::fromTheme(QStringLiteral("volutra"), own);
 }
 
+// The window a box reports on: the active one, else the first shown.
+const QWidget* reportingWindow()
+{
+    if (const QWidget* active = QApplication::activeWindow())
+        return active;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Over the window the error came from, where the eye is, rather than in
+// the middle of the screen, which on a large screen is far from it. The box
+// has no frame yet; it is placed as though its frame were that of the
+// window, which differs by a few pixels at most.
+void placeOverWindow(ErrorBox& box)
+{
+    const QWidget* window = reportingWindow();
+    if (!window || !window->screen())
+        return;  // none shown: Qt centres the box on the screen
+    const QRect outerOfWindow = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QMargins frame(inner.left() - outerOfWindow.left(), inner.top() - outerOfWindow.top(),
+                         outerOfWindow.right() - inner.right(), outerOfWindow.bottom() - inner.bottom());
+    const QRect outer = centredOn(box.size().grownBy(frame), outerOfWindow,
+                                  window->screen()->availableGeometry());
+    box.move(outer.topLeft());
+}
+
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -32,12 +63,22 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // desktop entry's StartupWMClass, whatever the program file is called.
     setApplicationName(QStringLiteral("volutra"));
     setDesktopFileName(QStringLiteral("volutra"));
-    setWindowIcon(programIcon());
     closeWhenExposed_ = arguments().contains(QStringLiteral("--close-when-exposed"));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    // The icon comes once the first window is on the screen: looking it up
+    // in the icon theme and handing every size of it to the window system
+    // took a sixth of the time to the first frame, and nobody sees an icon
+    // before the window.
+    if (!iconSet_ && event->type() == QEvent::Expose) {
+        if (auto* window = qobject_cast<QWindow*>(receiver); window && window->isExposed()) {
+            iconSet_ = true;
+            QMetaObject::invokeMethod(this, [this] { setWindowIcon(programIcon()); }, Qt::QueuedConnection);
+        }
+    }
+
     if (closeWhenExposed_ && event->type() == QEvent::Expose) {
         if (auto* window = qobject_cast<QWindow*>(receiver); window && window->isExposed()) {
             closeWhenExposed_ = false;
@@ -93,6 +134,7 @@ void Application::reportError(const std::string& message)
         waiting_.pop_front();
         ErrorBox box(title_, messageText(spiral::errorBoxText(std::move(message))));
         box.setWindowModality(Qt::ApplicationModal);
+        placeOverWindow(box);
         execErrorBox(box);
     }
 }

@@ -47,4 +47,5 @@ private:
     // Set by the hidden option --close-when-exposed, with which the test
     // suite checks that the program opens on a real display and ends cleanly.
     bool closeWhenExposed_ = false;
+    bool iconSet_ = false;  // set once the first window is exposed
 };

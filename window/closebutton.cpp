@@ -1,15 +1,34 @@
 #include "closebutton.h"
 
+#include <QPixmap>
 #include <QShortcutEvent>
 #include <QStyle>
 
 CloseButton::CloseButton(QWidget* parent) : PushButton(parent)
 {
     setText(QStringLiteral("閉じる(&C)"));
-    setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    // The style's glyph comes from the icon theme, whose first look-up takes
+    // a tenth of the time to the window's first frame. It is fetched once
+    // the button has first been painted, in a blank of its size until then,
+    // so that the caption never moves.
+    const int size = style()->pixelMetric(QStyle::PM_ButtonIconSize, nullptr, this);
+    QPixmap blank(size, size);
+    blank.fill(Qt::transparent);
+    setIcon(QIcon(blank));
     setAutoDefault(false);
     setDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { window()->close(); });
+}
+
+void CloseButton::paintEvent(QPaintEvent* event)
+{
+    PushButton::paintEvent(event);
+    if (glyphAsked_)
+        return;
+    glyphAsked_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton, nullptr, this)); },
+        Qt::QueuedConnection);
 }
 
 bool CloseButton::event(QEvent* event)

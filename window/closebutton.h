@@ -14,4 +14,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool glyphAsked_ = false;
 };

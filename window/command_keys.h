@@ -8,6 +8,8 @@
 //   Ctrl+Shift+S    "Save picture as…"
 //   Ctrl+O          "Open drawings from picture…"
 //   Ctrl+C          "Copy picture", while the picture has the focus
+//   Ctrl+Shift+C    "Copy picture", wherever the focus is
+//   Menu, Shift+F10 the picture's menu, at the picture, wherever the focus is
 //   Ctrl+Q, Ctrl+W  the close button
 #pragma once
 

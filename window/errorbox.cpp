@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "errorbox_accessible.h"
 #include "wrappedtext.h"
 
 namespace {
@@ -32,14 +33,20 @@ QRect availableScreen(const QWidget* box)
 }  // namespace
 
 ErrorBox::ErrorBox(const QString& caption, const QString& text, QWidget* parent)
-    : QDialog(parent), view_(new WrappedText(text, this)),
+    // The roles are known before the box is: no interface of a plain dialog
+    // is ever made for it.
+    : QDialog((installErrorBoxAccessibility(), parent)), view_(new WrappedText(text, this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok, this))
 {
     setWindowTitle(caption);
+    // A screen reader names the box by its caption and reads the message as
+    // its description when it opens.
+    setAccessibleDescription(describedMessage(text));
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     icon_ = style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(iconSize);
     auto* iconLabel = new QLabel(this);
     iconLabel->setPixmap(icon_);
+    iconLabel->setAccessibleName(QStringLiteral("error"));
 
     buttons_->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
     QPushButton* ok = buttons_->button(QDialogButtonBox::Ok);

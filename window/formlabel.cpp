@@ -1,7 +1,10 @@
 #include "formlabel.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <algorithm>
+
+#include "formula_colour.h"
 
 namespace {
 
@@ -35,4 +38,33 @@ void FormLabel::paintEvent(QPaintEvent* /*event*/)
     painter.setPen(palette().color(QPalette::WindowText));
     const QFontMetrics metrics = fontMetrics();
     painter.drawText(QPoint(0, metrics.ascent() - textRise(metrics, height())), text());
+}
+
+void FormLabel::setFormulaInk()
+{
+    formula_ = true;
+    chooseBlue();
+}
+
+void FormLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        chooseBlue();
+}
+
+// The label stands on the window's colour, which it inherits. Its palette
+// sets the ink alone, so that every other colour still follows the window's.
+// Setting it changes the palette again, but to the same blue: no further
+// change.
+void FormLabel::chooseBlue()
+{
+    if (!formula_)
+        return;
+    const QColor blue = formulaBlue(palette().color(QPalette::Window));
+    if (palette().color(QPalette::WindowText) == blue)
+        return;
+    QPalette ink;
+    ink.setColor(QPalette::WindowText, blue);
+    setPalette(ink);
 }

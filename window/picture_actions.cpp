@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 
@@ -37,21 +38,40 @@ PictureFormat formatFor(const QString& fileName, const QString& filter)
     return spiral::formatOfName(fileName.toStdString()).value_or(formatOfFilter(filter).format);
 }
 
+// Where the last save through the dialog went and in which format, for the
+// rest of the run; nothing of it is kept once the program ends.
+struct LastSave {
+    QString folder;  // empty before the first: the dialog's own start
+    const spiral::PictureFormatName* format = &offeredFirst();
+};
+
+LastSave& lastSave()
+{
+    static LastSave last;
+    return last;
+}
+
 }  // namespace
 
 SaveAnswer askSaveFileName(QWidget* parent)
 {
+    LastSave& last = lastSave();
     QFileDialog dialog(parent, QStringLiteral("Save picture as"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(saveDialogFilters());
-    dialog.setDefaultSuffix(QString::fromUtf8(offeredFirst().name));
-    dialog.selectFile(QStringLiteral("volutra.") + QString::fromUtf8(offeredFirst().name));
+    if (!last.folder.isEmpty())
+        dialog.setDirectory(last.folder);
+    dialog.selectNameFilter(filterOf(*last.format));
+    dialog.setDefaultSuffix(QString::fromUtf8(last.format->name));
+    dialog.selectFile(QStringLiteral("volutra.") + QString::fromUtf8(last.format->name));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
         dialog.setDefaultSuffix(QString::fromUtf8(formatOfFilter(filter).name));
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString fileName = dialog.selectedFiles().constFirst();
+    last.folder = QFileInfo(fileName).absolutePath();
+    last.format = &formatOfFilter(dialog.selectedNameFilter());
     return {fileName, formatFor(fileName, dialog.selectedNameFilter())};
 }
 

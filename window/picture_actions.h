@@ -35,7 +35,9 @@ using SaveDialog = std::function<SaveAnswer(QWidget* parent)>;
 // The file dialog, offering PNG, BMP and SVG. A name ending in .png, .bmp
 // or .svg (any case) is written in that format (the rule of formatOfName,
 // which volutra-render follows too); another name in the format of the
-// chosen filter, whose suffix is added when the name has none.
+// chosen filter, whose suffix is added when the name has none. It opens in
+// the folder and with the filter of its last accepted answer in this run
+// (at first, the current folder and PNG); nothing is stored across runs.
 SaveAnswer askSaveFileName(QWidget* parent);
 
 // The dialog's filters, in the order offered: PNG first, as the format a

@@ -10,3 +10,10 @@ QRect fittedInto(const QRect& designed, const QRect& available)
     fitted.moveTop(std::clamp(fitted.top(), available.top(), available.bottom() + 1 - fitted.height()));
     return fitted;
 }
+
+QRect centredOn(const QSize& size, const QRect& window, const QRect& available)
+{
+    QRect box(QPoint(0, 0), size);
+    box.moveCenter(window.center());
+    return fittedInto(box, available);
+}

@@ -87,6 +87,15 @@ void SurfaceView::contextMenuEvent(QContextMenuEvent* event)
     menu_->popup(event->globalPos());
 }
 
+void SurfaceView::openMenuAtPicture()
+{
+    // A little inside the corner, as a menu opened over a control would be;
+    // where the picture is scrolled partly out of view, inside what is left.
+    const QRect seen = visibleRegion().boundingRect();
+    const QRect place = seen.isEmpty() ? rect() : seen;
+    menu_->popup(mapToGlobal(place.topLeft() + QPoint(8, 8)));
+}
+
 void SurfaceView::copyPicture()
 {
     surface();  // a picture to copy even before the first drawing
@@ -96,8 +105,10 @@ void SurfaceView::copyPicture()
 void SurfaceView::savePictureAs()
 {
     const SaveAnswer answer = saveDialog_(window());
-    if (!answer.fileName.isEmpty())
-        ::savePictureAs(surface(), shapes(), history_->drawings(), answer.fileName, answer.format);
+    if (answer.fileName.isEmpty())
+        return;
+    ::savePictureAs(surface(), shapes(), history_->drawings(), answer.fileName, answer.format);
+    emit pictureSaved(answer.fileName);
 }
 
 void SurfaceView::openDrawings()

@@ -12,10 +12,10 @@
 // keeps the drawings still in the picture, for the PNG and SVG files saved
 // to hold.
 //
-// A context menu (right click, or the menu key once a click has given the
-// picture the focus) copies the picture, saves it under a new name, or
-// opens a picture's drawings to draw them again; it adds nothing to the
-// window's layout.
+// A context menu (right click, or the menu key or Shift+F10 anywhere in
+// the window) copies the picture, saves it under a new name, or opens a
+// picture's drawings to draw them again; it adds nothing to the window's
+// layout.
 #pragma once
 
 #include <QImage>
@@ -67,6 +67,8 @@ public:
     QAction* openAction() const { return openAction_; }
     void copyPicture();
     void savePictureAs();
+    // Opens the menu from the keyboard, at the part of the picture in view.
+    void openMenuAtPicture();
     // Asks for a picture and hands its name to the open handler.
     void openDrawings();
     // Puts another dialog in place of a file dialog (the tests' answer).
@@ -74,6 +76,10 @@ public:
     void setOpenDialog(OpenDialog dialog) { openDialog_ = std::move(dialog); }
     // What opens a picture's drawings: the window's command.
     void setOpenHandler(std::function<void(const QString&)> handler) { openHandler_ = std::move(handler); }
+
+signals:
+    // "Save picture as…" has written the file of this name.
+    void pictureSaved(const QString& fileName);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

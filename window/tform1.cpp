@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <iterator>
 #include <limits>
@@ -16,6 +17,7 @@
 #include "application.h"
 #include "closebutton.h"
 #include "command_keys.h"
+#include "control_scroller.h"
 #include "drawing_history.h"
 #include "entrybytes.h"
 #include "entryedit.h"
@@ -28,6 +30,7 @@
 #include "pushbutton.h"
 #include "radiogroup.h"
 #include "renderer.h"
+#include "save_note.h"
 #include "screen_fit.h"
 #include "surfaceview.h"
 #include "svg_picture.h"
@@ -61,6 +64,17 @@ constexpr int kOuterHeight = 706;
 constexpr int kClientWidth = 721;
 constexpr int kClientHeight = 679;
 constexpr QPoint kFramePosition{106, 17};
+
+// How often and how long a shown window looks for its frame: two seconds.
+constexpr int kFramePollMilliseconds = 50;
+constexpr int kFramePolls = 40;
+
+// The smallest the client area may be made: the picture's menu and a good
+// part of the picture still fit beside the scroll bars.
+constexpr QSize kMinimumClientSize{320, 240};
+// Kept between the controls and the window's right and lower edges, and
+// around a control scrolled into view, so that its focus frame shows.
+constexpr int kControlsMargin = 4;
 
 // "ＭＳ Ｐゴシック" at 12 pixels. Where it is missing, IPA P Gothic, its usual
 // stand-in, covers the Japanese texts; it sets Latin text about a tenth
@@ -118,9 +132,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, QRect place, const QString&
     label->setGeometry(place);
     if (kind != LabelFont::Window) {
         label->setFont(kind == LabelFont::Formula ? formulaFont() : greekFont());
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
-        label->setPalette(palette);
+        label->setFormulaInk();
     }
     return label;
 }
@@ -153,6 +165,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setWindowTitle(text(form_texts::kTitle));
     setFont(windowFont());
     resize(kClientWidth, kClientHeight);
+    setMinimumSize(kMinimumClientSize);
     move(kFramePosition);
 
     Image1 = new SurfaceView(this);
@@ -222,13 +235,22 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     describeControls(*this);
     bindCommandKeys(*this);
+    // Last, once every control stands at its place.
+    scroller_ = new ControlScroller(this, kControlsMargin);
 
     // The application object reports what escapes a command before it can
     // reach Qt's code.
     connect(Button1, &QPushButton::clicked, this,
             [this] { Application::runCommand([this] { Button1Click(Button1); }); });
-    connect(Button3, &QPushButton::clicked, this,
-            [this] { Application::runCommand([this] { Button3Click(Button3); }); });
+    // A save says where the file went; the command itself stays as it is.
+    connect(Button3, &QPushButton::clicked, this, [this] {
+        Application::runCommand([this] {
+            const QString fileName = Edit5->text();
+            Button3Click(Button3);
+            showSaved(fileName);
+        });
+    });
+    connect(Image1, &SurfaceView::pictureSaved, this, &TForm1::showSaved);
     connect(RadioGroup1, &RadioGroup::itemIndexChanged, this,
             [this] { Application::runCommand([this] { RadioGroup1Click(RadioGroup1); }); });
     connect(RadioGroup2, &RadioGroup::itemIndexChanged, this,
@@ -298,6 +320,13 @@ void TForm1::Button3Click(QObject* /*Sender*/)
     spiral::savePicture(Image1->surface(), entryBytes(Edit5->text()));
 }
 
+void TForm1::showSaved(const QString& fileName)
+{
+    if (!saveNote_)
+        saveNote_ = new SaveNote(this, Edit5);
+    saveNote_->showSaved(fileName);
+}
+
 void TForm1::RadioGroup1Click(QObject* Sender)
 {
     Button1Click(Sender);
@@ -323,12 +352,32 @@ void TForm1::showEvent(QShowEvent* event)
         resize(place.size());
         move(place.topLeft());
     }
+    // A window manager that frames the window where it asked to be does not
+    // move it, so no move tells of the frame: on a short screen its title
+    // bar would stay above the screen's top. Look for the frame a while.
+    if (!frameFitted_ && !framePoll_) {
+        framePoll_ = new QTimer(this);
+        framePoll_->setInterval(kFramePollMilliseconds);
+        connect(framePoll_, &QTimer::timeout, this, [this, tries = 0]() mutable {
+            fitFrame();
+            if (frameFitted_ || ++tries == kFramePolls)
+                framePoll_->stop();
+        });
+        framePoll_->start();
+    }
 }
 
 void TForm1::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     fitFrame();
+    // A move asked for while the window manager was still framing the window
+    // can land the client area, not the frame, at the place: once, put the
+    // frame there.
+    if (frameFitted_ && !frameCorrected_ && frameGeometry().topLeft() != fittedFrame_.topLeft()) {
+        frameCorrected_ = true;
+        move(fittedFrame_.topLeft());
+    }
 }
 
 // Once the window system has put its frame around the window (which it may
@@ -342,8 +391,8 @@ void TForm1::fitFrame()
     if (frame.isNull())
         return;
     frameFitted_ = true;
-    const QRect outer = fittedInto(QRect(kFramePosition, QSize(kOuterWidth, kOuterHeight)),
-                                   screen()->availableGeometry());
-    resize(outer.size().shrunkBy(frame));
-    move(outer.topLeft());
+    fittedFrame_ = fittedInto(QRect(kFramePosition, QSize(kOuterWidth, kOuterHeight)),
+                              screen()->availableGeometry());
+    resize(fittedFrame_.size().shrunkBy(frame));
+    move(fittedFrame_.topLeft());
 }

@@ -5,6 +5,7 @@
 // tests reach them by name).
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 
 #include "spiral_texts.h"
@@ -16,8 +17,11 @@ struct Drawing;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class CloseButton;
+class ControlScroller;
 class RadioGroup;
+class SaveNote;
 class SurfaceView;
 
 class TForm1 : public QWidget {
@@ -38,6 +42,12 @@ public:
 
     // The eight texts the draw command reads, as the entries hold them now.
     spiral::SpiralTexts entryTexts() const;
+
+    // Scrolls the controls where the window is too small for them.
+    ControlScroller* scroller() const { return scroller_; }
+
+    // The note that a save shows for a few seconds; none before the first.
+    SaveNote* saveNote() const { return saveNote_; }
 
     // Draws the drawings a PNG or SVG picture holds on a fresh picture and
     // puts the last one's texts and selections into the entries and
@@ -89,8 +99,16 @@ protected:
 
 private:
     void fitFrame();
+    void showSaved(const QString& fileName);
+
     void showEntries(const spiral::Drawing& d);
+
+    ControlScroller* scroller_;
+    SaveNote* saveNote_ = nullptr;
 
     bool clientFitted_ = false;  // the client area, on the screen before any frame is known
     bool frameFitted_ = false;
+    bool frameCorrected_ = false;
+    QRect fittedFrame_;  // where the frame goes, once it is known
+    QTimer* framePoll_ = nullptr;
 };

@@ -53,9 +53,11 @@ SoftExtended normal(bool negative, std::int32_t biased, std::uint64_t significan
     return make(negative, biased, significand | kTop);
 }
 
-// A significand of `bits` random leading bits, the last of them set.
+// A significand of `bits` random leading bits (at most 64), the last of
+// them set.
 std::uint64_t sparse(Random& r, int bits)
 {
+    bits = bits < 1 ? 1 : bits > 64 ? 64 : bits;
     const std::uint64_t top = kTop | (r.next() >> 1);
     const std::uint64_t kept = bits >= 64 ? top : top & ~(~0ull >> bits);
     return kept | (std::uint64_t{1} << (64 - bits));
@@ -158,7 +160,7 @@ Pair pairFor(Random& r, Operation op)
             const bool low = r.chance(30);
             const std::int32_t ea = low ? r.between(1, 100) : SoftExtended::kBias + r.between(-40, 40);
             const std::int32_t eb = low ? r.between(-70, 3) - ea + SoftExtended::kBias : SoftExtended::kBias + r.between(-40, 40);
-            return {normal(negative, ea, sparse(r, k)), normal(r.chance(50), eb, sparse(r, other < 1 ? 1 : other))};
+            return {normal(negative, ea, sparse(r, k)), normal(r.chance(50), eb, sparse(r, other))};
         }
         if (r.chance(40)) {
             // Exponents that sum near overflow or into the subnormals.

@@ -52,6 +52,8 @@ private slots:
     void heldKeyRunsItsCommandOnce();
     void copyKeyInAnEntryCopiesTheEntry();
     void pictureMenuShowsItsKeys();
+    void menuKeyOpensThePictureMenuAtThePicture_data();
+    void menuKeyOpensThePictureMenuAtThePicture();
 
 private:
     // Makes a window, sets the dot size and the file name (the file-name
@@ -138,6 +140,10 @@ void CommandKeysTest::keyDoesWhatItsControlDoes_data()
         {.tag = "Ctrl+Shift+S into a missing folder", .keys = "Ctrl+Shift+S", .focus = "Button1",
          .command = "Save picture as…", .fileName = "/no-such-folder/picture.png"},
         {.tag = "Ctrl+C on the picture", .keys = "Ctrl+C", .focus = "Image1", .command = "Copy picture"},
+        {.tag = "Ctrl+Shift+C in an entry", .keys = "Ctrl+Shift+C", .focus = "Edit5",
+         .command = "Copy picture"},
+        {.tag = "Ctrl+Shift+C on the close button", .keys = "Ctrl+Shift+C", .focus = "BitBtn1",
+         .command = "Copy picture"},
         // The picture to open is missing: the error box is what shows.
         {.tag = "Ctrl+O in an entry", .keys = "Ctrl+O", .focus = "Edit3", .command = "Open drawings from picture…",
          .fileName = "/no-such-folder/picture.png"},
@@ -234,6 +240,35 @@ void CommandKeysTest::pictureMenuShowsItsKeys()
         shown << item->text() + QLatin1Char('\t') + item->shortcut().toString();
     QCOMPARE(shown, (QStringList{QStringLiteral("Copy picture\tCtrl+C"), QStringLiteral("Save picture as…\tCtrl+Shift+S"),
                                  QStringLiteral("Open drawings from picture…\tCtrl+O")}));
+}
+
+// The picture is not in the tab order: its menu opens from any control,
+// over the picture.
+void CommandKeysTest::menuKeyOpensThePictureMenuAtThePicture_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("Menu in an entry") << QStringLiteral("Menu") << QStringLiteral("Edit4");
+    QTest::newRow("Menu on the close button") << QStringLiteral("Menu") << QStringLiteral("BitBtn1");
+    QTest::newRow("Shift+F10 on a radio button") << QStringLiteral("Shift+F10") << QStringLiteral("RadioGroup1.1");
+    QTest::newRow("Shift+F10 on the picture") << QStringLiteral("Shift+F10") << QStringLiteral("Image1");
+}
+
+void CommandKeysTest::menuKeyOpensThePictureMenuAtThePicture()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, focus);
+    TForm1 form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QWidget* focused = controlAt(form, focus);
+    focused->setFocus(Qt::OtherFocusReason);
+    QTest::keySequence(focused, QKeySequence::fromString(keys));
+    QMenu* menu = form.Image1->contextMenu();
+    QTRY_VERIFY(menu->isVisible());
+    const QRect picture(form.Image1->mapToGlobal(QPoint(0, 0)), form.Image1->size());
+    QVERIFY(picture.contains(menu->geometry().topLeft()));
+    menu->close();
 }
 
 int main(int argc, char* argv[])

@@ -1,6 +1,7 @@
 // The error box: the message whole and as plain text, broken into lines
 // that fit, scrolling where it is taller than the screen, and a box that
 // stays on the screen. Runs on the offscreen platform.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 #include "errorbox.h"
+#include "errorbox_accessible.h"
 #include "expected_box_texts.h"
 #include "wrappedtext.h"
 
@@ -40,6 +42,8 @@ private slots:
     void messageIsShownWholeInLinesThatFit();
     void captionIconAndOkButton();
     void ctrlCCopiesTheWholeMessage();
+    void screenReaderReadsTheWholeMessage_data();
+    void screenReaderReadsTheWholeMessage();
     void longMessageShowsItsEndsAndCopiesWhole_data();
     void longMessageShowsItsEndsAndCopiesWhole();
 };
@@ -145,6 +149,47 @@ void ErrorBoxTest::ctrlCCopiesTheWholeMessage()
     QVERIFY(QTest::qWaitForWindowActive(&box));
     QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
+}
+
+// The box is an alert described by its message, the icon is named, and the
+// message view reads the whole message through the text interface; the
+// description stops at kDescribedLength characters, never inside a pair.
+void ErrorBoxTest::screenReaderReadsTheWholeMessage_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("described");
+    const QString longest(kDescribedLength, 'x');
+    QTest::newRow("short") << expected_box::notAnInteger("abc") << expected_box::notAnInteger("abc");
+    QTest::newRow("as long as a description goes") << longest << longest;
+    QTest::newRow("a character longer") << longest + u'y' << longest + u'…';
+    const QString pair = QStringLiteral("🌀");
+    const QString split = QString(kDescribedLength - 1, 'x') + pair;  // the pair would be cut
+    QTest::newRow("a pair at the cut") << split << QString(kDescribedLength - 1, 'x') + u'…';
+    QTest::newRow("a megabyte") << QString(kMegabyte, '9') << QString(kDescribedLength, '9') + u'…';
+}
+
+void ErrorBoxTest::screenReaderReadsTheWholeMessage()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, described);
+    ErrorBox box(QStringLiteral("Volutra"), text);
+    QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(&box);
+    QVERIFY(alert);
+    QCOMPARE(alert->role(), QAccessible::AlertMessage);
+    QCOMPARE(alert->text(QAccessible::Name), QStringLiteral("Volutra"));
+    QVERIFY(alert->text(QAccessible::Description) == described);
+
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(const_cast<WrappedText*>(&box.view()));
+    QVERIFY(view && view->textInterface());
+    QCOMPARE(view->role(), QAccessible::StaticText);
+    QCOMPARE(view->textInterface()->characterCount(), int(text.size()));
+    QVERIFY(view->textInterface()->text(0, int(text.size())) == text);
+    QCOMPARE(view->textInterface()->text(1, 3), text.mid(1, 2));
+
+    bool iconNamed = false;
+    for (QLabel* label : box.findChildren<QLabel*>())
+        iconNamed = iconNamed || (!label->pixmap().isNull() && label->accessibleName() == QStringLiteral("error"));
+    QVERIFY(iconNamed);
 }
 
 // Past WrappedText::kLongText units the box shows the message's two ends

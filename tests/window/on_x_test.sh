@@ -34,12 +34,19 @@ if [ "${ON_X_INSIDE:-}" = 1 ]; then
   class=$(xprop -name "$title" WM_CLASS)
   wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
   [[ $class == *"\"$wm_class\"" ]] || { echo "$class; the desktop entry says StartupWMClass=$wm_class"; exit 1; }
-  icons=$(xprop -len 2000000 -name "$title" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
   # The sizes every way of finding the icon has: the program's own, and the
-  # icon theme, whose index may leave out 22 and 24.
-  for size in 16 32 48 64 128 256; do
-    [[ $icons == *"Icon ($size x $size)"* ]] || { echo "no $size x $size icon: $icons"; exit 1; }
+  # icon theme, whose index may leave out 22 and 24. The icon comes once the
+  # window is on the screen.
+  for _ in $(seq 100); do
+    icons=$(xprop -len 2000000 -name "$title" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
+    missing=""
+    for size in 16 32 48 64 128 256; do
+      [[ $icons == *"Icon ($size x $size)"* ]] || missing="$missing $size"
+    done
+    [ -z "$missing" ] && break
+    sleep 0.1
   done
+  [ -z "$missing" ] || { echo "no icon of the sizes$missing: $icons"; exit 1; }
   echo "screen $SCREEN: window at $place, $class, $icons"
   exit 0
 fi

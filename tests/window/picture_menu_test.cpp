@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -96,6 +97,7 @@ private slots:
     void dialogOffersEveryFormat();
     void saveAsErrorIsReportedInTheBox();
     void cancelledSaveWritesNothing();
+    void dialogKeepsItsFolderAndFormatForTheRun();
 
 private:
     // Draws a spiral of its own, then marks a red, a green and a blue pixel,
@@ -313,6 +315,42 @@ void PictureMenuTest::cancelledSaveWritesNothing()
 
     QVERIFY(app().boxes.empty());
     QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// The real dialog, answered from inside its modal loop: the second opens
+// where the first saved, with its format.
+void PictureMenuTest::dialogKeepsItsFolderAndFormatForTheRun()
+{
+    QTemporaryDir dir;
+    const QString bmpFilter = saveDialogFilters().at(1);
+    QString seenFolder, seenFilter, seenName;
+    auto answer = [&](bool save) {
+        QTimer::singleShot(0, [&, save] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            seenFolder = dialog->directory().absolutePath();
+            seenFilter = dialog->selectedNameFilter();
+            seenName = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            if (!save)
+                return dialog->reject();
+            dialog->selectNameFilter(bmpFilter);
+            dialog->selectFile(dir.filePath(QStringLiteral("first.bmp")));
+            static_cast<QDialog*>(dialog)->accept();  // public there, checks the name as OK does
+        });
+        return askSaveFileName(form.get());
+    };
+
+    const SaveAnswer first = answer(true);
+    QCOMPARE(seenFilter, saveDialogFilters().at(0));  // PNG, at first
+    QCOMPARE(seenName, QStringLiteral("volutra.png"));
+    QCOMPARE(first.fileName, dir.filePath(QStringLiteral("first.bmp")));
+    QCOMPARE(first.format, PictureFormat::Bmp);
+
+    const SaveAnswer second = answer(false);
+    QCOMPARE(seenFolder, QDir(dir.path()).absolutePath());
+    QCOMPARE(seenFilter, bmpFilter);
+    QCOMPARE(seenName, QStringLiteral("volutra.bmp"));
+    QVERIFY(second.fileName.isEmpty());  // cancelled
 }
 
 int main(int argc, char* argv[])

@@ -17,6 +17,9 @@ int main(int argc, char* argv[])
     TForm1 Form1;
     app.setTitle(QStringLiteral("Volutra"));
     Form1.show();
+    // Painted once, then the close button's glyph, which comes after the
+    // first paint.
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     return Form1.grab().save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
 }

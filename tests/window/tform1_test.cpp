@@ -10,16 +10,19 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 #include <vector>
 
 #include "bmp_writer.h"
+#include "formula_colour.h"
 #include "closebutton.h"
 #include "expected_box_texts.h"
 #include "radiogroup.h"
 #include "renderer.h"
+#include "save_note.h"
 #include "surface.h"
 #include "surfaceview.h"
 #include "test_application.h"
@@ -105,6 +108,8 @@ private slots:
     void radioGroups_data();
     void radioGroups();
     void windowFrameCaptionAndFont();
+    void formulasKeepTheirContrastOnAPaletteChange_data();
+    void formulasKeepTheirContrastOnAPaletteChange();
 
     void defaultSpiralIsDrawnWhenTheWindowIsMade();
     void selectionMoveRedraws_data();
@@ -312,6 +317,46 @@ void TForm1Test::windowFrameCaptionAndFont()
              qPrintable(family));
 }
 
+// The blue labels as drawn, after the window's palette has changed under
+// it, as a desktop's switch of theme changes it. (The application's palette
+// reaches its windows only from a running event loop, which a test has not.)
+void TForm1Test::formulasKeepTheirContrastOnAPaletteChange_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<bool>("pureBlue");  // else any blue of at least 4.5 : 1
+    QTest::newRow("Qt's light grey") << QColor(0xEF, 0xEF, 0xEF) << true;
+    QTest::newRow("white") << QColor(Qt::white) << true;
+    QTest::newRow("Adwaita's dark grey") << QColor(0x35, 0x35, 0x35) << false;
+    QTest::newRow("black") << QColor(Qt::black) << false;
+    QTest::newRow("mid grey") << QColor(0x80, 0x80, 0x80) << false;  // blue on it: 1.8 : 1
+    QTest::newRow("dark blue") << QColor(0x00, 0x00, 0x40) << false;
+}
+
+void TForm1Test::formulasKeepTheirContrastOnAPaletteChange()
+{
+    QFETCH(QColor, window);
+    QFETCH(bool, pureBlue);
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, contrastRatio(window, Qt::white) > 4.5 ? Qt::white : Qt::black);
+    form->setPalette(palette);
+
+    for (QLabel* label : {form->Label15, form->Label16, form->Label1, form->Label2, form->Label3,
+                          form->Label4, form->Label10, form->Label17}) {
+        const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QColor ink = window;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (contrastRatio(shown.pixelColor(x, y), window) > contrastRatio(ink, window))
+                    ink = shown.pixelColor(x, y);
+        const QString what = QStringLiteral("%1 in %2 on %3").arg(label->objectName(), ink.name(), window.name());
+        if (pureBlue)
+            QVERIFY2(ink == QColor(0, 0, 255), qPrintable(what));
+        QVERIFY2(contrastRatio(ink, window) >= 4.5, qPrintable(what));
+        QVERIFY2(ink.blue() > ink.red() && ink.blue() > ink.green(), qPrintable(what));
+    }
+}
+
 void TForm1Test::defaultSpiralIsDrawnWhenTheWindowIsMade()
 {
     TForm1 made;  // never shown
@@ -490,6 +535,7 @@ void TForm1Test::errorIsReportedInABox()
     QCOMPARE(form->RadioGroup1->ItemIndex(), command == "RadioGroup1" ? 0 : 1);
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(form->isVisible());
+    QVERIFY(!form->saveNote());  // no save to tell of
 }
 
 void TForm1Test::saveImageWritesThePicture_data()
@@ -517,6 +563,13 @@ void TForm1Test::saveImageWritesThePicture()
     const QByteArray written = file.readAll();
     const std::vector<std::uint8_t> bmp = spiral::encodeBmp(defaultPicture());
     QCOMPARE(written, QByteArray(reinterpret_cast<const char*>(bmp.data()), qsizetype(bmp.size())));
+
+    // It says where the file went, under the file name, without a box.
+    QVERIFY(form->saveNote() && form->saveNote()->isVisible());
+    QCOMPARE(form->saveNote()->text(), QStringLiteral("Saved %1, 750,054 bytes").arg(path));
+    QCOMPARE(form->saveNote()->accessibleName(), form->saveNote()->text());
+    QVERIFY(!form->saveNote()->isModal());
+    QCOMPARE(form->saveNote()->pos(), form->Edit5->mapToGlobal(QPoint(0, form->Edit5->height() + 2)));
 }
 
 void TForm1Test::altCClosesTheWindow()
@@ -524,6 +577,10 @@ void TForm1Test::altCClosesTheWindow()
     QVERIFY(!form->BitBtn1->isDefault());
     QVERIFY(!form->BitBtn1->autoDefault());
     QVERIFY(!form->BitBtn1->icon().isNull());
+    // The style's close glyph, once the window has been painted.
+    const QImage glyph = form->BitBtn1->style()->standardIcon(QStyle::SP_DialogCloseButton, nullptr, form->BitBtn1)
+                             .pixmap(16).toImage();
+    QTRY_VERIFY(form->BitBtn1->icon().pixmap(16).toImage() == glyph);
 
     QTest::keyClick(form.get(), Qt::Key_C, Qt::AltModifier);
     QVERIFY(!form->isVisible());
