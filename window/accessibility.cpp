@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "entries.h"
+#include "form_texts.h"
 #include "save_note.h"
 #include "surfaceview.h"
 #include "tform1.h"
@@ -13,11 +14,10 @@
 namespace {
 
 // Every numeric entry reads its text as the draw command does.
-const QString kInteger = QStringLiteral("an integer; hexadecimal after $, x or 0x");
+const QString kInteger = QString::fromUtf8(form_texts::kInteger);
 
-// The file name's entry is no entry of the drawing: its words are here.
-const QString kFileNameHelp =
-    QStringLiteral("Where \"save image\" writes the picture as BMP, the name exactly as typed");
+// The file name's entry is no entry of the drawing: its words are the window's own.
+const QString kFileNameHelp = QString::fromUtf8(form_texts::kFileNameHelp);
 
 QAccessibleInterface* roleFactory(const QString& className, QObject* object)
 {
@@ -60,7 +60,7 @@ void describeControls(TForm1& form)
     form.Label9->setBuddy(form.Edit5);
     form.Edit5->setToolTip(kFileNameHelp);
 
-    form.Image1->setAccessibleName(QStringLiteral("spiral picture"));
+    form.Image1->setAccessibleName(QString::fromUtf8(form_texts::kPictureName));
     form.Image1->setAccessibleDescription(
         QStringLiteral("The spiral of round black dots last drawn, 500 by 500 pixels; "
                        "its context menu copies it or saves it as PNG, BMP or SVG"));
