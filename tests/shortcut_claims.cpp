@@ -20,22 +20,6 @@ namespace spiral::testing_support {
 
 using fast::Shortcut;
 
-const char* nameOf(Shortcut s)
-{
-    switch (s) {
-    case Shortcut::kRun: return "run";
-    case Shortcut::kBlock: return "block";
-    case Shortcut::kChainRun: return "chain run";
-    case Shortcut::kChainMiss: return "chain miss";
-    case Shortcut::kFilledAnnulus: return "filled annulus";
-    case Shortcut::kTailSkip: return "tail skip";
-    case Shortcut::kTailScan: return "tail scan";
-    case Shortcut::kQuiet: return "quiet";
-    case Shortcut::kNothingShows: return "nothing shows";
-    }
-    return "?";
-}
-
 namespace {
 
 // Every pass-over of one drawing, in order.

@@ -5,6 +5,7 @@
 // of its Shortcut says.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,14 +19,18 @@
 
 namespace spiral::testing_support {
 
-// Every shortcut, in the order of the enum.
-inline constexpr fast::Shortcut kEveryShortcut[] = {
-    fast::Shortcut::kRun,      fast::Shortcut::kBlock,         fast::Shortcut::kChainRun,
-    fast::Shortcut::kChainMiss, fast::Shortcut::kFilledAnnulus, fast::Shortcut::kTailSkip,
-    fast::Shortcut::kTailScan,  fast::Shortcut::kQuiet,         fast::Shortcut::kNothingShows,
-};
+// Every shortcut, in the order of the enum (fast::kShortcuts).
+inline constexpr auto kEveryShortcut = [] {
+    std::array<fast::Shortcut, std::size(fast::kShortcuts)> every{};
+    for (std::size_t i = 0; i < every.size(); ++i)
+        every[i] = fast::kShortcuts[i].shortcut;
+    return every;
+}();
 
-const char* nameOf(fast::Shortcut s);
+inline const char* nameOf(fast::Shortcut s)
+{
+    return fast::factsOf(s).tag;
+}
 
 // Dots first, first + stride, ..., count of them, passed over by one
 // shortcut.

@@ -101,6 +101,17 @@ const Built kBuilt[] = {
 
 }  // namespace
 
+// A shortcut added without a drawing built for it would go untested.
+TEST(Shortcuts, EveryShortcutHasABuiltDrawing)
+{
+    for (const Shortcut shortcut : kEveryShortcut) {
+        bool built = false;
+        for (const Built& b : kBuilt)
+            built |= b.shortcut == shortcut;
+        EXPECT_TRUE(built) << nameOf(shortcut) << " (" << fast::factsOf(shortcut).claim << ")";
+    }
+}
+
 TEST(Shortcuts, EachFiresOnADrawingBuiltForIt)
 {
     testing_support::TestRandom random(1);
