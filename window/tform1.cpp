@@ -50,10 +50,9 @@ QString entryLabel(spiral::Entry entry)
 }
 
 // An entry's default text: the draw command's own default.
-QString fromDefault(std::string spiral::SpiralTexts::*field)
+QString fromDefault(spiral::Entry entry)
 {
-    static const spiral::SpiralTexts defaults;
-    return QString::fromStdString(defaults.*field);
+    return QString::fromUtf8(spiral::factsOf(entry).defaultText);
 }
 
 // The window is laid out for a 729 x 706 sizeable frame whose top-left
@@ -234,15 +233,15 @@ void TForm1::makeControls()
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(20, 620, 75, 53);
     Button1 = makeButton(this, "Button1", {24, 176, 75, 61}, text(form_texts::kDrawSpiral));
-    Edit4 = makeEdit(this, "Edit4", {76, 124, 53, 20}, fromDefault(&spiral::SpiralTexts::phi));
+    Edit4 = makeEdit(this, "Edit4", {76, 124, 53, 20}, fromDefault(spiral::Entry::Phi));
     Edit5 = makeEdit(this, "Edit5", {420, 128, 121, 20}, QStringLiteral("c:\\volutra.bmp"));
     Button3 = makeButton(this, "Button3", {552, 128, 75, 25}, text(form_texts::kSaveImage));
-    Edit7 = makeEdit(this, "Edit7", {488, 80, 53, 20}, fromDefault(&spiral::SpiralTexts::width));
-    Edit8 = makeEdit(this, "Edit8", {488, 104, 53, 20}, fromDefault(&spiral::SpiralTexts::height));
-    Edit1 = makeEdit(this, "Edit1", {76, 96, 53, 20}, fromDefault(&spiral::SpiralTexts::scaleNum));
-    Edit2 = makeEdit(this, "Edit2", {148, 96, 53, 20}, fromDefault(&spiral::SpiralTexts::scaleDen));
-    Edit3 = makeEdit(this, "Edit3", {76, 40, 53, 20}, fromDefault(&spiral::SpiralTexts::dotSize));
-    Edit6 = makeEdit(this, "Edit6", {76, 64, 53, 20}, fromDefault(&spiral::SpiralTexts::density));
+    Edit7 = makeEdit(this, "Edit7", {488, 80, 53, 20}, fromDefault(spiral::Entry::Width));
+    Edit8 = makeEdit(this, "Edit8", {488, 104, 53, 20}, fromDefault(spiral::Entry::Height));
+    Edit1 = makeEdit(this, "Edit1", {76, 96, 53, 20}, fromDefault(spiral::Entry::ScaleNum));
+    Edit2 = makeEdit(this, "Edit2", {148, 96, 53, 20}, fromDefault(spiral::Entry::ScaleDen));
+    Edit3 = makeEdit(this, "Edit3", {76, 40, 53, 20}, fromDefault(spiral::Entry::DotSize));
+    Edit6 = makeEdit(this, "Edit6", {76, 64, 53, 20}, fromDefault(spiral::Entry::Density));
 
     RadioGroup1 = new RadioGroup(text(form_texts::kSpiralGroup),
                                  {text(form_texts::kBernoulli), text(form_texts::kArchimedes)}, 1,
@@ -254,7 +253,7 @@ void TForm1::makeControls()
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
     RadioGroup2->setGeometry(536, 12, 85, 49);
 
-    Edit9 = makeEdit(this, "Edit9", {300, 92, 53, 20}, fromDefault(&spiral::SpiralTexts::theta));
+    Edit9 = makeEdit(this, "Edit9", {300, 92, 53, 20}, fromDefault(spiral::Entry::Theta));
 }
 
 // The tab order happens to follow the order of making, but it is a
