@@ -10,9 +10,9 @@
 #include <random>
 #include <vector>
 
-#include "extended_functions.h"
-#include "extended_parts.h"
-#include "spiral_math.h"
+#include "spiral/numbers/extended_functions.h"
+#include "spiral/numbers/extended_parts.h"
+#include "spiral/reference/spiral_math.h"
 
 using namespace spiral;
 

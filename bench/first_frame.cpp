@@ -27,8 +27,8 @@
 #include <xcb/xcb.h>
 
 #include "first_frame_place.h"
-#include "renderer.h"
-#include "surface.h"
+#include "spiral/draw/renderer.h"
+#include "spiral/raster/surface.h"
 
 extern char** environ;
 

@@ -7,8 +7,8 @@
 #include <QPixmap>
 
 #include "first_frame_place.h"
-#include "renderer.h"
-#include "surface.h"
+#include "spiral/draw/renderer.h"
+#include "spiral/raster/surface.h"
 
 int main(int argc, char* argv[])
 {

@@ -16,8 +16,8 @@
 #include <vector>
 #include <zlib.h>
 
-#include "png_writer.h"
-#include "renderer.h"
+#include "spiral/formats/png_writer.h"
+#include "spiral/draw/renderer.h"
 
 namespace {
 

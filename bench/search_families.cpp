@@ -6,10 +6,10 @@
 #include <numbers>
 #include <optional>
 
-#include "errors.h"
-#include "extended.h"
-#include "spiral_math.h"
-#include "spiral_setup.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/numbers/extended.h"
+#include "spiral/reference/spiral_math.h"
+#include "spiral/draw/spiral_setup.h"
 
 namespace worst_cases {
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "soft_extended.h"
+#include "spiral/numbers/soft_extended.h"
 #if defined(__x86_64__)
 #include "x87_differential.h"
 #endif

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "extended.h"
+#include "spiral/numbers/extended.h"
 #include "x87_differential.h"
 
 namespace {

@@ -18,8 +18,8 @@
 
 #include <unistd.h>
 
-#include "errors.h"
-#include "renderer.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/draw/renderer.h"
 
 namespace {
 

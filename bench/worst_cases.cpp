@@ -31,13 +31,13 @@
 #include <vector>
 
 #include "drawing_outcome.h"
-#include "errors.h"
-#include "evaluation_count.h"
-#include "extended.h"
-#include "loop_end.h"
-#include "renderer.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/reference/evaluation_count.h"
+#include "spiral/numbers/extended.h"
+#include "spiral/fast/shortcuts/loop_end.h"
+#include "spiral/draw/renderer.h"
 #include "search_families.h"
-#include "work_bound.h"
+#include "spiral/fast/shortcuts/work_bound.h"
 
 namespace {
 

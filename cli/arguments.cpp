@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "entries.h"
-#include "file_place.h"
+#include "spiral/reference/entries.h"
+#include "spiral/save/file_place.h"
 #include "output.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
+#include "spiral/numbers/errors.h"
 
 // The option that stands for an entry ("--density").
 std::string optionOf(spiral::Entry entry);

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "errors.h"
+#include "spiral/numbers/errors.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "output.h"
-#include "renderer.h"
+#include "spiral/draw/renderer.h"
 
 class DotList : public spiral::DotListener {
 public:

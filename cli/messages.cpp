@@ -10,7 +10,7 @@
 #include <new>
 
 #include "arguments.h"
-#include "errors.h"
+#include "spiral/numbers/errors.h"
 #include "output.h"
 
 namespace {

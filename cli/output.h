@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "byte_sink.h"
-#include "file_commit.h"
+#include "spiral/formats/byte_sink.h"
+#include "spiral/save/file_commit.h"
 
 // The name that stands for standard output; "./-" names a file called "-".
 inline bool isStandardOutput(const std::string& name)

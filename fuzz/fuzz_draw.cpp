@@ -3,7 +3,7 @@
 // return or raise one of the program's errors (spiral::Exception); anything
 // else, a crash or a sanitizer report is a bug, and so is a drawing that
 // runs past libFuzzer's -timeout or costs more evaluations than the
-// ledger's bound allows (spiral/work_bound.h). Afterwards the surface must
+// ledger's bound allows (spiral/fast/shortcuts/work_bound.h). Afterwards the surface must
 // still be the whole 500 x 500 raster.
 //
 // Then, for drawings of a few dots (a listener is told of every dot, so a
@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "drawing_outcome.h"
-#include "entry_integer.h"
-#include "surface.h"
+#include "spiral/numbers/entry_integer.h"
+#include "spiral/raster/surface.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // As the window draws.
     const DrawingOutcome unlisted = drawOrFail(Path::kFastUnlisted, c, spiral::testing_support::kAllDots);
     touchEveryPixel(unlisted.surface);
-    // Its work within the ledger's bound (spiral/work_bound.h).
+    // Its work within the ledger's bound (spiral/fast/shortcuts/work_bound.h).
     failOnDifference(spiral::testing_support::overItsBound(unlisted), c);
 
     const std::int64_t most = dotsToFollow(c.dotSize);

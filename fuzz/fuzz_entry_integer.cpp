@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "entry_integer.h"
-#include "errors.h"
+#include "spiral/numbers/entry_integer.h"
+#include "spiral/numbers/errors.h"
 #include "expected_messages.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "drawing_text.h"
-#include "png_drawings.h"
-#include "svg_metadata.h"
+#include "spiral/formats/drawing_text.h"
+#include "spiral/formats/png_drawings.h"
+#include "spiral/formats/svg_metadata.h"
 
 namespace {
 

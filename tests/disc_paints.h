@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "ellipse_shape.h"
-#include "spiral_math.h"
-#include "surface.h"
-#include "wrap32.h"
+#include "spiral/raster/ellipse_shape.h"
+#include "spiral/reference/spiral_math.h"
+#include "spiral/raster/surface.h"
+#include "spiral/numbers/wrap32.h"
 
 namespace spiral::testing_support {
 

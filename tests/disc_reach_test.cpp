@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "disc_paints.h"
-#include "disc_reach.h"
+#include "spiral/fast/shortcuts/disc_reach.h"
 
 using namespace spiral;
 using namespace spiral::fast;

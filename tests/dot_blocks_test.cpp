@@ -8,14 +8,14 @@
 #include <iostream>
 #include <string>
 
-#include "dot_blocks.h"
-#include "errors.h"
-#include "extended.h"
-#include "fast_primitives.h"
-#include "spiral_math.h"
-#include "spiral_setup.h"
-#include "spiral_texts.h"
-#include "surface.h"
+#include "spiral/fast/shortcuts/dot_blocks.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/numbers/extended.h"
+#include "spiral/fast/fast_primitives.h"
+#include "spiral/reference/spiral_math.h"
+#include "spiral/draw/spiral_setup.h"
+#include "spiral/reference/spiral_texts.h"
+#include "spiral/raster/surface.h"
 #include "test_random.h"
 #include "test_seed.h"
 

@@ -12,11 +12,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "dot_sink.h"
-#include "surface.h"
+#include "spiral/reference/dot_sink.h"
+#include "spiral/raster/surface.h"
 #include "test_random.h"
 #include "test_seed.h"
-#include "wrap32.h"
+#include "spiral/numbers/wrap32.h"
 
 using namespace spiral;
 using spiral::fast::DotSink;

@@ -4,8 +4,8 @@
 // give the same pixels.
 #include <gtest/gtest.h>
 
-#include "drawing_history.h"
-#include "errors.h"
+#include "spiral/draw/drawing_history.h"
+#include "spiral/numbers/errors.h"
 
 using namespace spiral;
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "drawing_text.h"
+#include "spiral/formats/drawing_text.h"
 
 using namespace spiral;
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ellipse_shape.h"
+#include "spiral/raster/ellipse_shape.h"
 
 using namespace spiral;
 

@@ -4,11 +4,11 @@
 
 #include <optional>
 
-#include "entries.h"
-#include "errors.h"
-#include "spiral_setup.h"
-#include "spiral_texts.h"
-#include "surface.h"
+#include "spiral/reference/entries.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/draw/spiral_setup.h"
+#include "spiral/reference/spiral_texts.h"
+#include "spiral/raster/surface.h"
 
 using namespace spiral;
 

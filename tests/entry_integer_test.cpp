@@ -7,8 +7,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "entry_integer.h"
-#include "errors.h"
+#include "spiral/numbers/entry_integer.h"
+#include "spiral/numbers/errors.h"
 #include "expected_messages.h"
 
 using spiral::entryInteger;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "errors.h"
+#include "spiral/numbers/errors.h"
 #include "expected_messages.h"
 
 using spiral::errorBoxText;

@@ -1,6 +1,6 @@
 # What the user must read for each error, word for word: the tests' one
 # copy of every message text. It is kept apart from the program's own
-# (spiral/errors.cpp) on purpose, so that a test states what the user sees
+# (spiral/numbers/errors.cpp) on purpose, so that a test states what the user sees
 # instead of comparing the program with itself.
 #
 # The C++ tests and fuzz targets read it through expected_messages.h, made

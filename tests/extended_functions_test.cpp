@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "angle_reduction.h"
-#include "extended_constants.h"
-#include "extended_functions.h"
-#include "extended_parts.h"
+#include "spiral/numbers/angle_reduction.h"
+#include "spiral/numbers/extended_constants.h"
+#include "spiral/numbers/extended_functions.h"
+#include "spiral/numbers/extended_parts.h"
 #include "mpfr_extended.h"
-#include "spiral_math.h"
+#include "spiral/reference/spiral_math.h"
 #include "test_random.h"
 #include "test_seed.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "extended_parts.h"
+#include "spiral/numbers/extended_parts.h"
 
 using namespace spiral;
 

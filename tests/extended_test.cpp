@@ -4,10 +4,10 @@
 #include <climits>
 #include <cmath>
 
-#include "errors.h"
-#include "extended.h"
-#include "extended_parts.h"
-#include "wrap32.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/numbers/extended.h"
+#include "spiral/numbers/extended_parts.h"
+#include "spiral/numbers/wrap32.h"
 
 using namespace spiral;
 

@@ -10,12 +10,12 @@
 #include <limits>
 #include <vector>
 
-#include "disc_reach.h"
-#include "ellipse_shape.h"
-#include "extended.h"
-#include "extended_parts.h"
-#include "fast_bounds.h"
-#include "fast_primitives.h"
+#include "spiral/fast/shortcuts/disc_reach.h"
+#include "spiral/raster/ellipse_shape.h"
+#include "spiral/numbers/extended.h"
+#include "spiral/numbers/extended_parts.h"
+#include "spiral/fast/fast_bounds.h"
+#include "spiral/fast/fast_primitives.h"
 #include "test_random.h"
 #include "test_seed.h"
 

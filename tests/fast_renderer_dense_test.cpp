@@ -11,7 +11,7 @@
 #include <string>
 
 #include "drawing_expect.h"
-#include "extended.h"
+#include "spiral/numbers/extended.h"
 #include "test_random.h"
 #include "test_seed.h"
 

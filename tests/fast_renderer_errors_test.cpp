@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "drawing_expect.h"
-#include "errors.h"
-#include "renderer.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/draw/renderer.h"
 
 using namespace spiral;
 using namespace spiral::testing_support;

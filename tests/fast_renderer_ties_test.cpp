@@ -11,8 +11,8 @@
 #include <string>
 
 #include "drawing_expect.h"
-#include "extended.h"
-#include "spiral_math.h"
+#include "spiral/numbers/extended.h"
+#include "spiral/reference/spiral_math.h"
 
 using namespace spiral;
 using namespace spiral::testing_support;

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "drawing_expect.h"
-#include "errors.h"
-#include "extended.h"
-#include "loop_end.h"
-#include "renderer.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/numbers/extended.h"
+#include "spiral/fast/shortcuts/loop_end.h"
+#include "spiral/draw/renderer.h"
 
 using namespace spiral;
 using namespace spiral::testing_support;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <mpfr.h>
 
-#include "extended.h"
-#include "extended_parts.h"
+#include "spiral/numbers/extended.h"
+#include "spiral/numbers/extended_parts.h"
 
 namespace spiral::testing_support {
 

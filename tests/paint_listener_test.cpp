@@ -15,10 +15,10 @@
 
 #include "drawing_outcome.h"
 #include "random_drawings.h"
-#include "renderer.h"
-#include "surface.h"
+#include "spiral/draw/renderer.h"
+#include "spiral/raster/surface.h"
 #include "test_seed.h"
-#include "wrap32.h"
+#include "spiral/numbers/wrap32.h"
 
 using namespace spiral;
 using namespace spiral::testing_support;

@@ -8,14 +8,14 @@
 #include <string>
 #include <zlib.h>
 
-#include "bmp_writer.h"
-#include "drawing_text.h"
-#include "errors.h"
-#include "picture_drawings.h"
-#include "png_drawings.h"
+#include "spiral/formats/bmp_writer.h"
+#include "spiral/formats/drawing_text.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/formats/picture_drawings.h"
+#include "spiral/formats/png_drawings.h"
 #include "scratch_folder.h"
-#include "svg_metadata.h"
-#include "svg_writer.h"
+#include "spiral/formats/svg_metadata.h"
+#include "spiral/formats/svg_writer.h"
 
 using namespace spiral;
 using namespace std::string_literals;

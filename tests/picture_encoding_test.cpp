@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "bmp_writer.h"
-#include "errors.h"
-#include "picture_encoding.h"
-#include "png_drawings.h"
-#include "png_writer.h"
-#include "renderer.h"
-#include "svg_writer.h"
+#include "spiral/formats/bmp_writer.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/formats/picture_encoding.h"
+#include "spiral/formats/png_drawings.h"
+#include "spiral/formats/png_writer.h"
+#include "spiral/draw/renderer.h"
+#include "spiral/formats/svg_writer.h"
 
 using namespace spiral;
 

@@ -15,13 +15,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "bmp_writer.h"
+#include "spiral/formats/bmp_writer.h"
 #include "child_process.h"
-#include "errors.h"
+#include "spiral/numbers/errors.h"
 #include "expected_messages.h"
-#include "picture_file.h"
+#include "spiral/save/picture_file.h"
 #include "save_outcome.h"
-#include "save_signals.h"
+#include "spiral/save/save_signals.h"
 
 using namespace spiral;
 namespace fs = std::filesystem;

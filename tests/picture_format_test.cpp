@@ -1,7 +1,7 @@
 // The rule both programs use to choose a picture's format by its name.
 #include <gtest/gtest.h>
 
-#include "picture_format.h"
+#include "spiral/formats/picture_format.h"
 
 using namespace spiral;
 

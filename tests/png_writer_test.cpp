@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "bmp_writer.h"
-#include "png_writer.h"
-#include "renderer.h"
+#include "spiral/formats/bmp_writer.h"
+#include "spiral/formats/png_writer.h"
+#include "spiral/draw/renderer.h"
 
 using namespace spiral;
 

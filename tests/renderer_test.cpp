@@ -4,11 +4,11 @@
 #include <typeinfo>
 #include <vector>
 
-#include "entry_integer.h"
-#include "errors.h"
+#include "spiral/numbers/entry_integer.h"
+#include "spiral/numbers/errors.h"
 #include "expected_messages.h"
-#include "renderer.h"
-#include "spiral_setup.h"
+#include "spiral/draw/renderer.h"
+#include "spiral/draw/spiral_setup.h"
 
 using namespace spiral;
 

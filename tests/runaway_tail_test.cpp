@@ -9,10 +9,10 @@
 
 #include "disc_paints.h"
 #include "drawing_outcome.h"
-#include "errors.h"
-#include "extended.h"
-#include "runaway_tail.h"
-#include "spiral_math.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/numbers/extended.h"
+#include "spiral/fast/shortcuts/runaway_tail.h"
+#include "spiral/reference/spiral_math.h"
 
 using namespace spiral;
 using namespace spiral::testing_support;

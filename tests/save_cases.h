@@ -14,13 +14,13 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "bmp_writer.h"
+#include "spiral/formats/bmp_writer.h"
 #include "child_process.h"
 #include "expected_messages.h"
-#include "picture_file.h"
+#include "spiral/save/picture_file.h"
 #include "save_files.h"
 #include "save_outcome.h"
-#include "save_signals.h"
+#include "spiral/save/save_signals.h"
 
 namespace save_cases {
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "errors.h"
+#include "spiral/numbers/errors.h"
 
 template <typename Save>
 std::string saveOutcomeOf(Save save)

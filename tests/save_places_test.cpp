@@ -6,7 +6,7 @@
 
 #include <sys/resource.h>
 
-#include "file_commit.h"
+#include "spiral/save/file_commit.h"
 #include "save_cases.h"
 #include "scratch_folder.h"
 

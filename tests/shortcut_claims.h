@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "drawing_case.h"
-#include "shortcut_probe.h"
-#include "spiral_math.h"
-#include "surface.h"
+#include "spiral/fast/shortcut_probe.h"
+#include "spiral/reference/spiral_math.h"
+#include "spiral/raster/surface.h"
 #include "test_random.h"
 
 namespace spiral::testing_support {

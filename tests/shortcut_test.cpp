@@ -14,14 +14,14 @@
 #include <utility>
 
 #include "drawing_case.h"
-#include "errors.h"
-#include "extended.h"
-#include "extended_parts.h"
-#include "loop_end.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/numbers/extended.h"
+#include "spiral/numbers/extended_parts.h"
+#include "spiral/fast/shortcuts/loop_end.h"
 #include "shortcut_claims.h"
-#include "spiral_math.h"
-#include "spiral_setup.h"
-#include "surface.h"
+#include "spiral/reference/spiral_math.h"
+#include "spiral/draw/spiral_setup.h"
+#include "spiral/raster/surface.h"
 #include "test_random.h"
 #include "test_seed.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "soft_extended.h"
+#include "spiral/numbers/soft_extended.h"
 #include "soft_extended_stream.h"
 
 using spiral::SoftExtended;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "soft_extended.h"
+#include "spiral/numbers/soft_extended.h"
 
 namespace spiral::testing_support {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "extended.h"
+#include "spiral/numbers/extended.h"
 #include "soft_extended_stream.h"
 #include "test_seed.h"
 #include "x87_differential.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "surface.h"
+#include "spiral/raster/surface.h"
 
 using namespace spiral;
 

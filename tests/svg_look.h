@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "surface.h"
+#include "spiral/raster/surface.h"
 
 namespace spiral::testing_support {
 

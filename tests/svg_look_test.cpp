@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "drawing_case.h"
-#include "errors.h"
-#include "renderer.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/draw/renderer.h"
 #include "svg_look.h"
-#include "svg_picture.h"
-#include "svg_writer.h"
+#include "spiral/formats/svg_picture.h"
+#include "spiral/formats/svg_writer.h"
 #include "test_random.h"
 #include "test_seed.h"
-#include "wrap32.h"
+#include "spiral/numbers/wrap32.h"
 
 using namespace spiral;
 using namespace spiral::testing_support;

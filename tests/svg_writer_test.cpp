@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
+#include "spiral/numbers/errors.h"
 #include "expected_messages.h"
-#include "svg_picture.h"
-#include "svg_writer.h"
+#include "spiral/formats/svg_picture.h"
+#include "spiral/formats/svg_writer.h"
 
 using namespace spiral;
 

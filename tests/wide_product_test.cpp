@@ -6,7 +6,7 @@
 
 #include "test_random.h"
 #include "test_seed.h"
-#include "wide_product.h"
+#include "spiral/numbers/wide_product.h"
 
 using spiral::Wide;
 using spiral::wideProduct;

@@ -10,7 +10,7 @@
 
 #include "test_random.h"
 #include "test_seed.h"
-#include "wrapped_scan.h"
+#include "spiral/fast/shortcuts/wrapped_scan.h"
 
 using namespace spiral::fast;
 using spiral::testing_support::seedTrace;

@@ -13,15 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "bmp_writer.h"
-#include "drawing_history.h"
-#include "entries.h"
-#include "errors.h"
+#include "spiral/formats/bmp_writer.h"
+#include "spiral/draw/drawing_history.h"
+#include "spiral/reference/entries.h"
+#include "spiral/numbers/errors.h"
 #include "form_texts.h"
-#include "renderer.h"
-#include "surface.h"
-#include "svg_picture.h"
-#include "svg_writer.h"
+#include "spiral/draw/renderer.h"
+#include "spiral/raster/surface.h"
+#include "spiral/formats/svg_picture.h"
+#include "spiral/formats/svg_writer.h"
 
 namespace {
 

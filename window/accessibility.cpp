@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "entries.h"
+#include "spiral/reference/entries.h"
 #include "form_texts.h"
 #include "save_note.h"
 #include "surfaceview.h"

@@ -9,7 +9,7 @@
 
 #include "entrybytes.h"
 #include "errorbox.h"
-#include "errors.h"
+#include "spiral/numbers/errors.h"
 #include "screen_fit.h"
 
 namespace {

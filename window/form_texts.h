@@ -1,7 +1,7 @@
 // The window's own words: captions, labels, the groups' items and the names
 // and help lines that assistive tools read. Plain UTF-8 without Qt, so that
 // the web page takes the very same texts from the core's WebAssembly module.
-// The eight entries' labels, names and help lines are in spiral/entries.h.
+// The eight entries' labels, names and help lines are in spiral/reference/entries.h.
 #pragma once
 
 namespace form_texts {

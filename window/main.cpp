@@ -3,8 +3,8 @@
 #include "application.h"
 #include "info_options.h"
 #include "no_display.h"
-#include "save_signals.h"
-#include "standard_descriptors.h"
+#include "spiral/save/save_signals.h"
+#include "spiral/save/standard_descriptors.h"
 #include "tform1.h"
 
 int main(int argc, char* argv[])

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "renderer.h"
-#include "surface.h"
+#include "spiral/draw/renderer.h"
+#include "spiral/raster/surface.h"
 
 namespace {
 

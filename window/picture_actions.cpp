@@ -6,8 +6,8 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include "picture_encoding.h"
-#include "picture_file.h"
+#include "spiral/formats/picture_encoding.h"
+#include "spiral/save/picture_file.h"
 
 using spiral::PictureFormat;
 

@@ -12,7 +12,7 @@
 class QImage;
 class QWidget;
 
-#include "picture_format.h"
+#include "spiral/formats/picture_format.h"
 
 namespace spiral {
 struct Drawing;

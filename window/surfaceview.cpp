@@ -7,11 +7,11 @@
 #include <QScopeGuard>
 
 #include "application.h"
-#include "drawing_history.h"
-#include "errors.h"
+#include "spiral/draw/drawing_history.h"
+#include "spiral/numbers/errors.h"
 #include "form_texts.h"
-#include "surface.h"
-#include "svg_picture.h"
+#include "spiral/raster/surface.h"
+#include "spiral/formats/svg_picture.h"
 
 SurfaceView::SurfaceView(QWidget* parent)
     : QWidget(parent), shapes_(std::make_unique<spiral::SvgPicture>()),

@@ -10,8 +10,8 @@
 
 #include <span>
 
-#include "errors.h"
-#include "spiral_texts.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/reference/spiral_texts.h"
 
 namespace spiral {
 struct Drawing;

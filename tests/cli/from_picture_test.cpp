@@ -12,10 +12,10 @@
 
 #include "../program_run.h"
 #include "../scratch_folder.h"
-#include "errors.h"
-#include "png_drawings.h"
-#include "renderer.h"
-#include "svg_metadata.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/formats/png_drawings.h"
+#include "spiral/draw/renderer.h"
+#include "spiral/formats/svg_metadata.h"
 
 namespace fs = std::filesystem;
 using namespace program_run;

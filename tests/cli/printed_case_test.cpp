@@ -8,7 +8,7 @@
 
 #include "../program_run.h"
 #include "drawing_outcome.h"
-#include "errors.h"
+#include "spiral/numbers/errors.h"
 
 namespace fs = std::filesystem;
 using namespace spiral;

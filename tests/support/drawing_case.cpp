@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "entries.h"
-#include "entry_integer.h"
-#include "errors.h"
-#include "extended.h"
-#include "spiral_setup.h"
-#include "surface.h"
+#include "spiral/reference/entries.h"
+#include "spiral/numbers/entry_integer.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/numbers/extended.h"
+#include "spiral/draw/spiral_setup.h"
+#include "spiral/raster/surface.h"
 
 namespace spiral::testing_support {
 

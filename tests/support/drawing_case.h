@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "spiral_math.h"
-#include "spiral_texts.h"
+#include "spiral/reference/spiral_math.h"
+#include "spiral/reference/spiral_texts.h"
 
 namespace spiral::testing_support {
 

@@ -8,14 +8,14 @@
 #include <stdexcept>
 #include <typeinfo>
 
-#include "errors.h"
-#include "evaluation_count.h"
-#include "extended.h"
-#include "fast_renderer.h"
-#include "loop_end.h"
-#include "renderer.h"
-#include "spiral_setup.h"
-#include "work_bound.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/reference/evaluation_count.h"
+#include "spiral/numbers/extended.h"
+#include "spiral/fast/fast_renderer.h"
+#include "spiral/fast/shortcuts/loop_end.h"
+#include "spiral/draw/renderer.h"
+#include "spiral/draw/spiral_setup.h"
+#include "spiral/fast/shortcuts/work_bound.h"
 
 namespace spiral::testing_support {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "drawing_case.h"
-#include "errors.h"
-#include "spiral_math.h"
-#include "surface.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/reference/spiral_math.h"
+#include "spiral/raster/surface.h"
 
 namespace spiral::testing_support {
 

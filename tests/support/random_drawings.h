@@ -10,8 +10,8 @@
 #include <string>
 
 #include "drawing_case.h"
-#include "errors.h"
-#include "spiral_math.h"
+#include "spiral/numbers/errors.h"
+#include "spiral/reference/spiral_math.h"
 #include "test_random.h"
 
 namespace spiral::testing_support {

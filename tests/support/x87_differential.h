@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "soft_extended.h"
+#include "spiral/numbers/soft_extended.h"
 
 namespace spiral::x87_differential {
 

@@ -13,13 +13,13 @@
 #include <QtTest>
 #include <memory>
 
-#include "bmp_writer.h"
+#include "spiral/formats/bmp_writer.h"
 #include "errorbox.h"
-#include "errors.h"
+#include "spiral/numbers/errors.h"
 #include "expected_box_texts.h"
 #include "radiogroup.h"
-#include "renderer.h"
-#include "surface.h"
+#include "spiral/draw/renderer.h"
+#include "spiral/raster/surface.h"
 #include "surfaceview.h"
 #include "test_application.h"
 #include "tform1.h"

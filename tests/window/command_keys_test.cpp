@@ -19,7 +19,7 @@
 
 #include "control_path.h"
 #include "radiogroup.h"
-#include "surface.h"
+#include "spiral/raster/surface.h"
 #include "surfaceview.h"
 #include "test_application.h"
 #include "tform1.h"

@@ -17,11 +17,11 @@
 #include <QtTest>
 #include <memory>
 
-#include "drawing_history.h"
+#include "spiral/draw/drawing_history.h"
 #include "entrybytes.h"
 #include "picture_actions.h"
 #include "radiogroup.h"
-#include "surface.h"
+#include "spiral/raster/surface.h"
 #include "surfaceview.h"
 #include "test_application.h"
 #include "tform1.h"

@@ -23,7 +23,7 @@
 #include "expected_box_texts.h"
 #include "picture_actions.h"
 #include "radiogroup.h"
-#include "surface.h"
+#include "spiral/raster/surface.h"
 #include "surfaceview.h"
 #include "svg_look.h"
 #include "test_application.h"

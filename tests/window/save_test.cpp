@@ -15,7 +15,7 @@
 #include "../save_files.h"
 #include "../scratch_folder.h"
 #include "expected_box_texts.h"
-#include "save_signals.h"
+#include "spiral/save/save_signals.h"
 #include "test_application.h"
 #include "tform1.h"
 

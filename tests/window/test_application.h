@@ -12,8 +12,8 @@
 
 #include "application.h"
 #include "errorbox.h"
-#include "renderer.h"
-#include "surface.h"
+#include "spiral/draw/renderer.h"
+#include "spiral/raster/surface.h"
 #include "wrappedtext.h"
 
 // What an error box was given and what it shows.

@@ -16,15 +16,15 @@
 #include <memory>
 #include <vector>
 
-#include "bmp_writer.h"
+#include "spiral/formats/bmp_writer.h"
 #include "formula_colour.h"
 #include "closebutton.h"
-#include "entries.h"
+#include "spiral/reference/entries.h"
 #include "expected_box_texts.h"
 #include "radiogroup.h"
-#include "renderer.h"
+#include "spiral/draw/renderer.h"
 #include "save_note.h"
-#include "surface.h"
+#include "spiral/raster/surface.h"
 #include "surfaceview.h"
 #include "test_application.h"
 #include "tform1.h"

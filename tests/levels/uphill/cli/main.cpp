@@ -1,0 +1,1 @@
+#include "spiral/fast/filtered_dot.h"

@@ -1,0 +1,1 @@
+#include "../numbers/errors.h"

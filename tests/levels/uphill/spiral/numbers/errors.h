@@ -1,0 +1,2 @@
+#include "spiral/save/file_commit.h"
+#include "spiral/numbers/errors.h"
