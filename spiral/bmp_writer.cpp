@@ -51,9 +51,25 @@ std::uint8_t* putHeaders(std::uint8_t* at)
 // a time: the three bytes of each pixel 0x00RRGGBB, lowest first, follow
 // one another in a little-endian word, so two stores of 8 and 4 bytes take
 // four pixels (half the instructions of a byte at a time). The top byte is
-// masked off, as the byte-wise writer ignored it.
-static_assert(std::endian::native == std::endian::little);
+// masked off, as the byte-wise writer ignored it. A big-endian processor
+// reverses each word's bytes before storing it (one instruction), so the
+// file's bytes are the same everywhere.
 static_assert(Surface::kWidth % 4 == 0);
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+
+std::uint64_t littleEndian(std::uint64_t v)
+{
+    if constexpr (std::endian::native == std::endian::big)
+        return __builtin_bswap64(v);
+    return v;
+}
+
+std::uint32_t littleEndian(std::uint32_t v)
+{
+    if constexpr (std::endian::native == std::endian::big)
+        return __builtin_bswap32(v);
+    return v;
+}
 
 std::uint8_t* putRow(std::uint8_t* at, const Color* line)
 {
@@ -61,8 +77,8 @@ std::uint8_t* putRow(std::uint8_t* at, const Color* line)
     for (int x = 0; x < Surface::kWidth; x += 4, at += 12) {
         const std::uint64_t a = line[x] & kRgb, b = line[x + 1] & kRgb;
         const std::uint64_t c = line[x + 2] & kRgb, d = line[x + 3] & kRgb;
-        const std::uint64_t first = a | b << 24 | c << 48;          // a, b, two bytes of c
-        const auto rest = static_cast<std::uint32_t>(c >> 16 | d << 8);  // c's red, d
+        const std::uint64_t first = littleEndian(a | b << 24 | c << 48);  // a, b, two bytes of c
+        const std::uint32_t rest = littleEndian(static_cast<std::uint32_t>(c >> 16 | d << 8));  // c's red, d
         std::memcpy(at, &first, sizeof first);
         std::memcpy(at + 8, &rest, sizeof rest);
     }

@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "extended.h"
+#include "wide_product.h"
 
 namespace spiral {
 
 namespace {
-
-__extension__ typedef unsigned __int128 u128;
 
 // Shapes up to this height keep their rows in a table.
 constexpr std::int64_t kCachedRows = 4096;
@@ -53,12 +52,10 @@ Span EllipseShape::inside(std::int64_t j) const
 Span EllipseShape::computeRow(std::int64_t j) const
 {
     const std::int64_t b = 2 * j + 1 - h_;
-    const u128 hh = static_cast<u128>(h_) * static_cast<u128>(h_);
-    const u128 rhs = static_cast<u128>(w_) * static_cast<u128>(w_) *
-                     (static_cast<u128>(h_ - b) * static_cast<u128>(h_ + b));
-    auto fits = [&](std::int64_t a) {
-        return static_cast<u128>(a) * static_cast<u128>(a) * hh <= rhs;
-    };
+    auto square = [](std::int64_t v) { return static_cast<std::uint64_t>(v) * static_cast<std::uint64_t>(v); };
+    const std::uint64_t hh = square(h_);
+    const Wide rhs = wideProduct(square(w_), hh - square(b));  // h^2 - B^2 >= 0 as |B| < h
+    auto fits = [&](std::int64_t a) { return wideProduct(square(a), hh) <= rhs; };
     // The estimate is within one of the true bound; the exact test settles it.
     const extended hb = static_cast<extended>(h_ - b) * static_cast<extended>(h_ + b);
     const extended estimate = static_cast<extended>(w_) * ext::sqrt(hb) / static_cast<extended>(h_);

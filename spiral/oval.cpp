@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "surface.h"
+#include "wide_product.h"
 #include "wrap32.h"
 
 namespace spiral {
 
 namespace {
 
-__extension__ typedef unsigned __int128 u128;
 
 struct Axis {
     std::int64_t centre, radius;
@@ -64,13 +64,14 @@ bool coversPicture(const Oval& oval)
     constexpr std::int64_t w = Surface::kWidth, h = Surface::kHeight;
     if (oval.rx < w / 2 || oval.ry < h / 2)
         return false;
-    const u128 rx2 = static_cast<u128>(oval.rx) * static_cast<u128>(oval.rx);
-    const u128 ry2 = static_cast<u128>(oval.ry) * static_cast<u128>(oval.ry);
-    const u128 limit = rx2 * ry2;
+    // Each square below 2^63: |X - cx| <= 2^31 + w.
+    const std::uint64_t rx2 = distance(oval.rx, 0) * distance(oval.rx, 0);
+    const std::uint64_t ry2 = distance(oval.ry, 0) * distance(oval.ry, 0);
+    const Wide limit = wideProduct(rx2, ry2);
     for (const std::int64_t X : {std::int64_t{0}, w})
         for (const std::int64_t Y : {std::int64_t{0}, h}) {
-            const u128 dx = distance(X, oval.cx), dy = distance(Y, oval.cy);
-            if (dx * dx * ry2 + dy * dy * rx2 > limit)
+            const std::uint64_t dx = distance(X, oval.cx), dy = distance(Y, oval.cy);
+            if (wideProduct(dx * dx, ry2) + wideProduct(dy * dy, rx2) > limit)
                 return false;
         }
     return true;

@@ -11,7 +11,6 @@ namespace spiral {
 
 namespace {
 
-__extension__ typedef __int128 i128;
 
 constexpr std::int64_t kSide = Surface::kWidth;  // the picture is square
 static_assert(Surface::kWidth == Surface::kHeight);
@@ -77,17 +76,18 @@ struct Piece {
 
 // Where the line u = at (u across the oval's axis a, v along its axis b)
 // lies in the oval: v within centreB -+ b / a sqrt(a^2 - (at - centreA)^2).
-// The difference of squares is exact (each below 2^63), and the root is
-// taken in 64-bit precision.
+// The line misses unless |at - centreA| < a, and then the difference of
+// squares is exact in 64 bits (a < 2^31); the root is taken in 64-bit
+// precision.
 bool chord(std::int64_t at, std::int64_t centreA, std::int64_t a, std::int64_t centreB, std::int64_t b,
            extended& low, extended& high)
 {
-    const i128 d = static_cast<i128>(at) - centreA;
-    const i128 rest = static_cast<i128>(a) * a - d * d;
-    if (rest <= 0)
+    const std::int64_t d = at - centreA;  // |d| <= 2^31 + kSide
+    if (d >= a || -d >= a)
         return false;
+    const std::int64_t rest = a * a - d * d;
     const extended half = static_cast<extended>(b) / static_cast<extended>(a) *
-                             ext::sqrt(static_cast<extended>(static_cast<std::int64_t>(rest)));
+                          ext::sqrt(static_cast<extended>(rest));
     low = static_cast<extended>(centreB) - half;
     high = static_cast<extended>(centreB) + half;
     return true;

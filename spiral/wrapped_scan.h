@@ -13,9 +13,10 @@ namespace spiral::fast {
 // q less the nearest integer, exactly, for |q| < 2^51, in doubles or
 // vectors of them: adding kShift rounds q to an integer, and the
 // difference of two doubles within a factor of two of each other is exact
-// (so is q itself below 1). Vectors of four doubles come here only from
-// the scan's AVX function, inlined: GCC's warning about returning them
-// elsewhere does not apply.
+// (so is q itself below 1). It needs doubles rounded as doubles, which
+// the build makes sure of (no x87 excess precision, no contraction).
+// Vectors of four doubles come here only from the scan's AVX function,
+// inlined: GCC's warning about returning them elsewhere does not apply.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 template <typename V>
@@ -38,12 +39,20 @@ inline constexpr double kScanError = kUnitDouble * (3 * kLibmUlps + 8);
 
 class WrappedScan {
 public:
+    // How many doubles the scan takes at a time. `plain` is loops over
+    // single doubles that the compiler vectorises as the target allows,
+    // built on every processor; on x86-64 the scan also has vectors of
+    // pairs (every x86-64) and quads (AVX2), and elsewhere asking for
+    // those gives `plain`. All three report the same dots: they round
+    // the same operations in the same order.
+    enum class Width { plain, pairs, quads };
+
     // The dots turn by `turn` radians and their radius grows by a factor
     // e^growth each. A dot may land near the raster where both x + offX
     // and offY - y lie within a limit of a multiple of 2^31. The scan
-    // takes four doubles at a time where the processor can, unless told
-    // to keep to pairs (which every x86-64 has).
-    WrappedScan(double turn, double growth, double offX, double offY, bool quads = true);
+    // takes as many doubles at a time as `width` says and the processor
+    // can.
+    WrappedScan(double turn, double growth, double offX, double offY, Width width = Width::quads);
 
     // The sweep after a dot at z(0) = (x, y): z(j) = z(0) w^j for j = 1 ..
     // length, w = e^(growth + i turn). Writes to hits, in order, every j
@@ -67,7 +76,7 @@ private:
     // w^j 2^-31 for j = 1 .. kLongestSweep, at index j - 1.
     std::vector<double> cos_, sin_;
     double offX_, offY_;
-    bool quads_;
+    Width width_;
 };
 
 }  // namespace spiral::fast

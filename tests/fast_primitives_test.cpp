@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -66,10 +67,17 @@ TEST(NearestInteger, MatchesNearbyintBelow2To51)
 // ---------------------------------------------------------------------------
 // reducedTurn
 
+// The exact side needs at least 113 bits: __float128 on x86, long double
+// where it is IEEE's quadruple format (arm64, s390x). 32-bit ARM has no
+// such type; the tests that need one skip there.
+#if defined(__x86_64__) || defined(__i386__)
 __extension__ typedef __float128 quad;
+constexpr bool kHaveQuad = true;
+#else
+typedef long double quad;
+constexpr bool kHaveQuad = LDBL_MANT_DIG >= 113;
+#endif
 
-// theta0 less j 2 pi in quad precision, j the multiple reducedTurn takes
-// away: 2 pi to about 2^-100 from the two parts it uses.
 // x exactly (a finite value of moderate size, as these are).
 quad quadOf(extended x)
 {
@@ -82,6 +90,8 @@ quad quadOf(extended x)
     return parts.negative ? -v : v;
 }
 
+// theta0 less j 2 pi in quad precision, j the multiple reducedTurn takes
+// away: 2 pi to about 2^-100 from the two parts it uses.
 quad reducedTurnQuad(extended theta0)
 {
     constexpr extended kTwoPiHigh = extendedConstant(false, -32, 0x6487ED511ull);
@@ -109,6 +119,8 @@ void expectReducedTurn(extended theta0)
 
 TEST(ReducedTurn, WithinItsBoundForEveryWholeDegreeUpToHalfAMillion)
 {
+    if (!kHaveQuad)
+        GTEST_SKIP() << "no floating-point type of 113 bits here";
     const ExtendedRules rules;
     for (std::int64_t degrees = -500000; degrees <= 500000; ++degrees)
         expectReducedTurn(radiansOf(degrees));
@@ -116,6 +128,8 @@ TEST(ReducedTurn, WithinItsBoundForEveryWholeDegreeUpToHalfAMillion)
 
 TEST(ReducedTurn, WithinItsBoundAcrossThe32BitDegrees)
 {
+    if (!kHaveQuad)
+        GTEST_SKIP() << "no floating-point type of 113 bits here";
     const ExtendedRules rules;
     expectReducedTurn(radiansOf(INT_MAX));
     expectReducedTurn(radiansOf(INT_MIN));

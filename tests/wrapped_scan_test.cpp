@@ -1,6 +1,6 @@
 // The scan of dots whose centres wrap around the 32-bit range: every dot
 // whose exact position lies near the raster is reported, in order, and no
-// dot clearly away from it, for both vector widths.
+// dot clearly away from it, and every width of the scan the same dots.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,17 +48,22 @@ Exact exactAt(const Scan& s, std::int64_t j)
             radius * (kScanError + 0x1p-50L) + 0x1p31L * 0x1p-50L + 1};
 }
 
-// Returns how many dots lay clearly within the limit.
-int expectScanned(const Scan& s, bool quads)
+std::vector<std::int32_t> scanned(const Scan& s, WrappedScan::Width width)
 {
-    const WrappedScan scan(s.turn, s.growth, s.offX, s.offY, quads);
+    const WrappedScan scan(s.turn, s.growth, s.offX, s.offY, width);
     std::vector<std::int32_t> hits(kLongestSweep);
-    const int count = scan.sweep(s.x, s.y, s.limit, s.length, hits.data());
+    hits.resize(static_cast<std::size_t>(scan.sweep(s.x, s.y, s.limit, s.length, hits.data())));
+    return hits;
+}
+
+// Returns how many dots lay clearly within the limit.
+int expectScanned(const Scan& s, const std::vector<std::int32_t>& hits)
+{
     int sure = 0;
-    int h = 0;
+    std::size_t h = 0;
     for (std::int64_t j = 1; j <= s.length; ++j) {
         const Exact e = exactAt(s, j);
-        const bool hit = h < count && hits[h] == j;
+        const bool hit = h < hits.size() && hits[h] == j;
         if (fabsl(e.dx) <= s.limit - e.slack && fabsl(e.dy) <= s.limit - e.slack) {
             ++sure;
             EXPECT_TRUE(hit) << "dot " << j << " within the limit was not reported";
@@ -69,7 +74,7 @@ int expectScanned(const Scan& s, bool quads)
             ++h;
         }
     }
-    EXPECT_EQ(h, count) << "hits out of order or out of the sweep";
+    EXPECT_EQ(h, hits.size()) << "hits out of order or out of the sweep";
     return sure;
 }
 
@@ -77,7 +82,8 @@ int expectScanned(const Scan& s, bool quads)
 
 // Radii from 2^31 to 2^62, turns from a billionth of a radian to a
 // thousandth, growing and shrinking, limits from a quarter of the range
-// down to a raster's reach: the scan reports exactly the dots near it.
+// down to a raster's reach: the plain scan reports exactly the dots near
+// it, and the vector scans (x86-64's, where built) the very same dots.
 TEST(WrappedScan, ReportsEveryDotNearTheRasterAndNoneFarFromIt)
 {
     const std::uint64_t seed = testSeed();
@@ -85,30 +91,30 @@ TEST(WrappedScan, ReportsEveryDotNearTheRasterAndNoneFarFromIt)
     std::mt19937_64 random(seed);
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
     const double limits[] = {0x1p29, 0x1p26, 0x1p20, 300};
-    for (const bool quads : {true, false}) {
-        SCOPED_TRACE(quads ? "quads" : "pairs");
-        int sure = 0;
-        for (int i = 0; i < 200 && !HasFailure(); ++i) {
-            const double turn = std::copysign(std::exp2(uniform(-30, -10)), uniform(-1, 1));
-            const std::int64_t length = kSweepGroup * static_cast<std::int64_t>(uniform(1, kLongestSweep / kSweepGroup + 1));
-            // The radius changes by at most 1% over a sweep, as in a drawing.
-            const double growth = std::exp2(uniform(-8, 4)) * turn * (uniform(-1, 1) < 0 ? -1 : 1);
-            const double most = 0x1p-7 / static_cast<double>(length);
-            const double radius = std::exp2(uniform(31, 62)), angle = uniform(-4, 4);
-            const Scan s{turn,
-                         std::clamp(growth, -most, most),
-                         std::nearbyint(uniform(-0x1p31, 0x1p31)),
-                         std::nearbyint(uniform(-0x1p31, 0x1p31)),
-                         radius * std::cos(angle),
-                         radius * std::sin(angle),
-                         limits[i % 4],
-                         length};
-            SCOPED_TRACE(testing::Message() << "case " << i << ": turn " << s.turn << ", growth " << s.growth
-                                            << ", radius " << radius << ", limit " << s.limit << ", length "
-                                            << s.length);
-            sure += expectScanned(s, quads);
-        }
-        // Not vacuous: many dots lay near the raster.
-        EXPECT_GT(sure, 1000);
+    int sure = 0;
+    for (int i = 0; i < 400 && !HasFailure(); ++i) {
+        const double turn = std::copysign(std::exp2(uniform(-30, -10)), uniform(-1, 1));
+        const std::int64_t length = kSweepGroup * static_cast<std::int64_t>(uniform(1, kLongestSweep / kSweepGroup + 1));
+        // The radius changes by at most 1% over a sweep, as in a drawing.
+        const double growth = std::exp2(uniform(-8, 4)) * turn * (uniform(-1, 1) < 0 ? -1 : 1);
+        const double most = 0x1p-7 / static_cast<double>(length);
+        const double radius = std::exp2(uniform(31, 62)), angle = uniform(-4, 4);
+        const Scan s{turn,
+                     std::clamp(growth, -most, most),
+                     std::nearbyint(uniform(-0x1p31, 0x1p31)),
+                     std::nearbyint(uniform(-0x1p31, 0x1p31)),
+                     radius * std::cos(angle),
+                     radius * std::sin(angle),
+                     limits[i % 4],
+                     length};
+        SCOPED_TRACE(testing::Message() << "case " << i << ": turn " << s.turn << ", growth " << s.growth
+                                        << ", radius " << radius << ", limit " << s.limit << ", length "
+                                        << s.length);
+        const std::vector<std::int32_t> plain = scanned(s, WrappedScan::Width::plain);
+        sure += expectScanned(s, plain);
+        EXPECT_EQ(scanned(s, WrappedScan::Width::pairs), plain) << "pairs";
+        EXPECT_EQ(scanned(s, WrappedScan::Width::quads), plain) << "quads";
     }
+    // Not vacuous: many dots lay near the raster.
+    EXPECT_GT(sure, 2000);
 }
