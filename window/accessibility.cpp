@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "form_texts.h"
 #include "save_note.h"
 #include "surfaceview.h"
 #include "tform1.h"
@@ -12,7 +13,7 @@
 namespace {
 
 // Every numeric entry reads its text as the draw command does.
-const QString kInteger = QStringLiteral("an integer; hexadecimal after $, x or 0x");
+const QString kInteger = QString::fromUtf8(form_texts::kInteger);
 
 struct EntryHelp {
     QLineEdit* TForm1::*entry;
@@ -28,17 +29,15 @@ struct EntryHelp {
 
 // In the window's tab order.
 const EntryHelp kEntries[] = {
-    {&TForm1::Edit4, &TForm1::Label1, "φ (degrees)",
-     "Pitch of Bernoulli's spiral in degrees (0 or 90 is not a pitch)", true},
-    {&TForm1::Edit5, &TForm1::Label9, nullptr,
-     "Where \"save image\" writes the picture as BMP, the name exactly as typed", false},
-    {&TForm1::Edit7, &TForm1::Label11, nullptr, "Width of the area cleared and drawn in, in pixels", true},
-    {&TForm1::Edit8, &TForm1::Label12, nullptr, "Height of the area cleared and drawn in, in pixels", true},
-    {&TForm1::Edit1, nullptr, "a numerator", "Numerator of the scale a, in pixels", true},
-    {&TForm1::Edit2, nullptr, "a denominator", "Denominator of the scale a", true},
-    {&TForm1::Edit3, &TForm1::Label7, nullptr, "Width of each dot in pixels", true},
-    {&TForm1::Edit6, &TForm1::Label8, nullptr, "Dots per degree of turn", true},
-    {&TForm1::Edit9, &TForm1::Label18, nullptr, "Start angle in degrees, counter-clockwise", true},
+    {&TForm1::Edit4, &TForm1::Label1, form_texts::kPhiName, form_texts::kPhiHelp, true},
+    {&TForm1::Edit5, &TForm1::Label9, nullptr, form_texts::kFileNameHelp, false},
+    {&TForm1::Edit7, &TForm1::Label11, nullptr, form_texts::kWidthHelp, true},
+    {&TForm1::Edit8, &TForm1::Label12, nullptr, form_texts::kHeightHelp, true},
+    {&TForm1::Edit1, nullptr, form_texts::kNumeratorName, form_texts::kNumeratorHelp, true},
+    {&TForm1::Edit2, nullptr, form_texts::kDenominatorName, form_texts::kDenominatorHelp, true},
+    {&TForm1::Edit3, &TForm1::Label7, nullptr, form_texts::kDotSizeHelp, true},
+    {&TForm1::Edit6, &TForm1::Label8, nullptr, form_texts::kDensityHelp, true},
+    {&TForm1::Edit9, &TForm1::Label18, nullptr, form_texts::kThetaHelp, true},
 };
 
 QAccessibleInterface* roleFactory(const QString& className, QObject* object)
@@ -80,7 +79,7 @@ void describeControls(TForm1& form)
         entry->setToolTip(e.integer ? help + QStringLiteral(": ") + kInteger : help);
     }
 
-    form.Image1->setAccessibleName(QStringLiteral("spiral picture"));
+    form.Image1->setAccessibleName(QString::fromUtf8(form_texts::kPictureName));
     form.Image1->setAccessibleDescription(
         QStringLiteral("The spiral of round black dots last drawn, 500 by 500 pixels; "
                        "its context menu copies it or saves it as PNG, BMP or SVG"));

@@ -9,6 +9,7 @@
 #include "application.h"
 #include "drawing_history.h"
 #include "errors.h"
+#include "form_texts.h"
 #include "surface.h"
 #include "svg_picture.h"
 
@@ -19,9 +20,9 @@ SurfaceView::SurfaceView(QWidget* parent)
     // Click focus only: the picture takes the menu key once clicked, and
     // the entries' tab order stays as it is.
     setFocusPolicy(Qt::ClickFocus);
-    copyAction_ = menu_->addAction(QStringLiteral("Copy picture"), this,
+    copyAction_ = menu_->addAction(QString::fromUtf8(form_texts::kCopyPicture), this,
                                    [this] { Application::runCommand([this] { copyPicture(); }); });
-    saveAsAction_ = menu_->addAction(QStringLiteral("Save picture as…"), this,
+    saveAsAction_ = menu_->addAction(QString::fromUtf8(form_texts::kSavePictureAs), this,
                                      [this] { Application::runCommand([this] { savePictureAs(); }); });
     openAction_ = menu_->addAction(QStringLiteral("Open drawings from picture…"), this,
                                    [this] { Application::runCommand([this] { openDrawings(); }); });

@@ -22,6 +22,7 @@
 #include "entrybytes.h"
 #include "entryedit.h"
 #include "errors.h"
+#include "form_texts.h"
 #include "formlabel.h"
 #include "picture_drawings.h"
 #include "picture_drop.h"
@@ -35,6 +36,11 @@
 #include "svg_picture.h"
 
 namespace {
+
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // An entry's default text: the draw command's own default.
 QString fromDefault(std::string spiral::SpiralTexts::*field)
@@ -148,15 +154,15 @@ QPushButton* makeButton(QWidget* parent, const char* name, QRect place, const QS
     return button;
 }
 
-const QString kPhi = QStringLiteral("φ");
-const QString kTheta = QStringLiteral("θ");
+const QString kPhi = text(form_texts::kPhi);
+const QString kTheta = text(form_texts::kTheta);
 
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     installAccessibleRoles();
-    setWindowTitle(QStringLiteral("Drawing a volutra"));
+    setWindowTitle(text(form_texts::kTitle));
     setFont(windowFont());
     resize(kClientWidth, kClientHeight);
     setMinimumSize(kMinimumClientSize);
@@ -167,36 +173,36 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Image1->setGeometry(120, 168, 500, 500);
 
     Label6 = makeLabel(this, "Label6", {136, 128, 192, 12},
-                       QStringLiteral("deg (0 deg = radial, 90 deg = circular)"));
-    Label9 = makeLabel(this, "Label9", {368, 132, 47, 12}, QStringLiteral("file name"));
-    Label11 = makeLabel(this, "Label11", {412, 84, 67, 12}, QStringLiteral("canvas width"));
-    Label12 = makeLabel(this, "Label12", {412, 108, 71, 12}, QStringLiteral("canvas height"));
-    Label13 = makeLabel(this, "Label13", {548, 84, 24, 12}, QStringLiteral("pixel"));
-    Label14 = makeLabel(this, "Label14", {548, 108, 24, 12}, QStringLiteral("pixel"));
-    Label15 = makeLabel(this, "Label15", {312, 28, 99, 23}, QStringLiteral("r = a exp(k     )"),
+                       text(form_texts::kPhiNote));
+    Label9 = makeLabel(this, "Label9", {368, 132, 47, 12}, text(form_texts::kFileName));
+    Label11 = makeLabel(this, "Label11", {412, 84, 67, 12}, text(form_texts::kCanvasWidth));
+    Label12 = makeLabel(this, "Label12", {412, 108, 71, 12}, text(form_texts::kCanvasHeight));
+    Label13 = makeLabel(this, "Label13", {548, 84, 24, 12}, text(form_texts::kPixel));
+    Label14 = makeLabel(this, "Label14", {548, 108, 24, 12}, text(form_texts::kPixel));
+    Label15 = makeLabel(this, "Label15", {312, 28, 99, 23}, text(form_texts::kBernoulliFormula),
                         LabelFont::Formula);
-    Label16 = makeLabel(this, "Label16", {436, 28, 75, 23}, QStringLiteral("k = 1 / tan "),
+    Label16 = makeLabel(this, "Label16", {436, 28, 75, 23}, text(form_texts::kPitchFormula),
                         LabelFont::Formula);
     Label1 = makeLabel(this, "Label1", {56, 120, 12, 23}, kPhi, LabelFont::Greek);
     Label2 = makeLabel(this, "Label2", {512, 24, 12, 23}, kPhi, LabelFont::Greek);
     Label3 = makeLabel(this, "Label3", {392, 28, 10, 23}, kTheta, LabelFont::Greek);
-    Label5 = makeLabel(this, "Label5", {136, 100, 6, 12}, QStringLiteral("/"));
-    Label4 = makeLabel(this, "Label4", {56, 92, 10, 23}, QStringLiteral("a"), LabelFont::Formula);
-    Label7 = makeLabel(this, "Label7", {32, 44, 40, 12}, QStringLiteral("dot size"));
-    Label8 = makeLabel(this, "Label8", {16, 68, 57, 12}, QStringLiteral("dot density"));
-    Label10 = makeLabel(this, "Label10", {312, 52, 36, 23}, QStringLiteral("r = a "),
+    Label5 = makeLabel(this, "Label5", {136, 100, 6, 12}, text(form_texts::kSlash));
+    Label4 = makeLabel(this, "Label4", {56, 92, 10, 23}, text(form_texts::kScaleA), LabelFont::Formula);
+    Label7 = makeLabel(this, "Label7", {32, 44, 40, 12}, text(form_texts::kDotSize));
+    Label8 = makeLabel(this, "Label8", {16, 68, 57, 12}, text(form_texts::kDotDensity));
+    Label10 = makeLabel(this, "Label10", {312, 52, 36, 23}, text(form_texts::kArchimedesFormula),
                         LabelFont::Formula);
     Label17 = makeLabel(this, "Label17", {348, 52, 10, 23}, kTheta, LabelFont::Greek);
-    Label18 = makeLabel(this, "Label18", {232, 96, 65, 12}, QStringLiteral("default theta"));
-    Label19 = makeLabel(this, "Label19", {56, 148, 108, 12}, QStringLiteral("<Don't enter 0 or 90>"));
+    Label18 = makeLabel(this, "Label18", {232, 96, 65, 12}, text(form_texts::kDefaultTheta));
+    Label19 = makeLabel(this, "Label19", {56, 148, 108, 12}, text(form_texts::kDontEnter));
 
     BitBtn1 = new CloseButton(this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(20, 620, 75, 53);
-    Button1 = makeButton(this, "Button1", {24, 176, 75, 61}, QStringLiteral("draw spiral"));
+    Button1 = makeButton(this, "Button1", {24, 176, 75, 61}, text(form_texts::kDrawSpiral));
     Edit4 = makeEdit(this, "Edit4", {76, 124, 53, 20}, fromDefault(&spiral::SpiralTexts::phi));
     Edit5 = makeEdit(this, "Edit5", {420, 128, 121, 20}, QStringLiteral("c:\\volutra.bmp"));
-    Button3 = makeButton(this, "Button3", {552, 128, 75, 25}, QStringLiteral("save image"));
+    Button3 = makeButton(this, "Button3", {552, 128, 75, 25}, text(form_texts::kSaveImage));
     Edit7 = makeEdit(this, "Edit7", {488, 80, 53, 20}, fromDefault(&spiral::SpiralTexts::width));
     Edit8 = makeEdit(this, "Edit8", {488, 104, 53, 20}, fromDefault(&spiral::SpiralTexts::height));
     Edit1 = makeEdit(this, "Edit1", {76, 96, 53, 20}, fromDefault(&spiral::SpiralTexts::scaleNum));
@@ -204,13 +210,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Edit3 = makeEdit(this, "Edit3", {76, 40, 53, 20}, fromDefault(&spiral::SpiralTexts::dotSize));
     Edit6 = makeEdit(this, "Edit6", {76, 64, 53, 20}, fromDefault(&spiral::SpiralTexts::density));
 
-    RadioGroup1 = new RadioGroup(QStringLiteral("Type of spiral"),
-                                 {QStringLiteral("Bernoulli's"), QStringLiteral("Archimedes's")}, 1,
+    RadioGroup1 = new RadioGroup(text(form_texts::kSpiralGroup),
+                                 {text(form_texts::kBernoulli), text(form_texts::kArchimedes)}, 1,
                                  this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setGeometry(204, 16, 101, 61);
-    RadioGroup2 = new RadioGroup(QStringLiteral("draw mode"),
-                                 {QStringLiteral("full"), QStringLiteral("cut")}, 1, this);
+    RadioGroup2 = new RadioGroup(text(form_texts::kModeGroup),
+                                 {text(form_texts::kFull), text(form_texts::kCut)}, 1, this);
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
     RadioGroup2->setGeometry(536, 12, 85, 49);
 
