@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "entryedit.h"
+#include "plain_text_access.h"
 
 namespace {
 
 // A piece of the entry's text, kExcerpt units either side of an offset, on
 // which Qt's own word and line finding runs; its offsets are the piece's.
-class Piece : public QAccessibleTextInterface {
+class Piece : public PlainTextAccess {
 public:
     Piece(const QString& text, int offset)
         : from_(std::max(0, offset - int(EntryEdit::kExcerpt))),
@@ -18,23 +19,6 @@ public:
 
     int from() const { return from_; }
 
-    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int startOffset, int endOffset) const override
-    {
-        startOffset = std::clamp(startOffset, 0, int(text_.size()));
-        endOffset = std::clamp(endOffset, startOffset, int(text_.size()));
-        return text_.sliced(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(text_.size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
     QString attributes(int, int* startOffset, int* endOffset) const override
     {
         *startOffset = *endOffset = -1;
@@ -42,6 +26,8 @@ public:
     }
 
 private:
+    const QString& plainText() const override { return text_; }
+
     int from_;
     QString text_;
 };

@@ -1,17 +1,16 @@
 #include "errorbox_accessible.h"
 
 #include <QAccessibleWidget>
-#include <algorithm>
-#include <climits>
 
 #include "errorbox.h"
+#include "plain_text_access.h"
 #include "wrappedtext.h"
 
 namespace {
 
 // The message view: a static text with the text interface, read-only and
 // without a caret (the view has no selection of its own).
-class MessageAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class MessageAccessible : public QAccessibleWidget, public PlainTextAccess {
 public:
     explicit MessageAccessible(WrappedText* view) : QAccessibleWidget(view, QAccessible::StaticText) {}
 
@@ -29,26 +28,6 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    // The text interface. Offsets count UTF-16 units, as Qt's own text
-    // interfaces do; out-of-range offsets are clamped rather than refused.
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int start, int end) const override
-    {
-        const qsizetype size = message().size();
-        const qsizetype from = std::clamp<qsizetype>(start, 0, size);
-        const qsizetype to = end < 0 ? size : std::clamp<qsizetype>(end, from, size);
-        return message().sliced(from, to - from);
-    }
-    int characterCount() const override { return int(std::min<qsizetype>(message().size(), INT_MAX)); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int* start, int* end) const override
     {
         *start = offset;
@@ -58,6 +37,7 @@ public:
 
 private:
     const QString& message() const { return static_cast<const WrappedText*>(widget())->text(); }
+    const QString& plainText() const override { return message(); }
 };
 
 QAccessibleInterface* errorBoxFactory(const QString& className, QObject* object)
