@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "entries.h"
 #include "file_place.h"
 #include "output.h"
 
@@ -38,33 +39,11 @@ Identity identityOf(const std::string& name)
     return {st.st_dev, st.st_ino, place.leaf, true};
 }
 
-constexpr NumberOption kNumberOptions[] = {
-    {spiral::Entry::DotSize, "--dot-size", &spiral::SpiralTexts::dotSize, "dot diameter in pixels"},
-    {spiral::Entry::Density, "--density", &spiral::SpiralTexts::density, "dots per degree of turn"},
-    {spiral::Entry::Theta, "--theta", &spiral::SpiralTexts::theta, "start angle θ0, in whole degrees"},
-    {spiral::Entry::Width, "--width", &spiral::SpiralTexts::width,
-     "width of the area cleared and measured, in pixels"},
-    {spiral::Entry::Height, "--height", &spiral::SpiralTexts::height, "height of that area, in pixels"},
-    {spiral::Entry::Phi, "--phi", &spiral::SpiralTexts::phi,
-     "pitch angle φ of the Bernoulli spiral, in whole degrees (0 = radial, 90 = circular)"},
-    {spiral::Entry::ScaleNum, "--scale-num", &spiral::SpiralTexts::scaleNum, "numerator p of the scale a = p / q"},
-    {spiral::Entry::ScaleDen, "--scale-den", &spiral::SpiralTexts::scaleDen,
-     "denominator q of the scale a = p / q"},
-};
-
 }  // namespace
-
-std::span<const NumberOption> numberOptions()
-{
-    return kNumberOptions;
-}
 
 std::string optionOf(spiral::Entry entry)
 {
-    for (const NumberOption& o : kNumberOptions)
-        if (o.entry == entry)
-            return o.name;
-    return "";
+    return std::string("--") + spiral::factsOf(entry).name;
 }
 
 std::vector<std::string> withEmptyValuesKept(int argc, char** argv)

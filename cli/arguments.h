@@ -1,22 +1,10 @@
 // What volutra-render does to its arguments before and after parsing them.
 #pragma once
 
-#include <span>
 #include <string>
 #include <vector>
 
 #include "errors.h"
-#include "spiral_texts.h"
-
-// The options that take an entry's text, in the order the drawing
-// converts them, each with the text it fills and the entry it stands for.
-struct NumberOption {
-    spiral::Entry entry;
-    const char* name;
-    std::string spiral::SpiralTexts::*text;
-    const char* description;
-};
-std::span<const NumberOption> numberOptions();
 
 // The option that stands for an entry ("--density").
 std::string optionOf(spiral::Entry entry);

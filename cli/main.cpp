@@ -3,11 +3,13 @@
 
 #include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "arguments.h"
 #include "dot_list.h"
 #include "drawing_history.h"
+#include "entries.h"
 #include "errors.h"
 #include "help_text.h"
 #include "messages.h"
@@ -53,116 +55,182 @@ std::string choices(const std::vector<std::string>& names)
     return text + "}";
 }
 
-// Reads the command line into `request`. Returns the exit status where
-// the run ends here: --help, --version, a usage error.
-std::optional<int> parse(int argc, char** argv, Request& request)
+// A name an option takes and the value it stands for. One table per
+// option feeds its check, its help and what the request gets.
+struct Choice {
+    const char* name;
+    int value;
+};
+constexpr Choice kSpirals[] = {{"bernoulli", spiral::kBernoulli}, {"archimedes", spiral::kArchimedes}};
+constexpr Choice kModes[] = {{"full", spiral::kFull}, {"cut", spiral::kCut}};
+
+std::vector<std::string> namesOf(std::span<const Choice> table)
 {
+    std::vector<std::string> names;
+    for (const Choice& c : table)
+        names.emplace_back(c.name);
+    return names;
+}
+
+std::string nameOf(std::span<const Choice> table, int value)
+{
+    for (const Choice& c : table)
+        if (c.value == value)
+            return c.name;
+    return "";
+}
+
+// The name is one of the table's: the option's check let no other through.
+int valueOf(std::span<const Choice> table, const std::string& name)
+{
+    for (const Choice& c : table)
+        if (name == c.name)
+            return c.value;
+    return table.front().value;
+}
+
+// An option that takes one of a list of names, the list shown in the help.
+CLI::Option* addChoice(CLI::App& app, const std::string& option, std::string& chosen,
+                       const std::vector<std::string>& names, const std::string& description)
+{
+    return app.add_option(option, chosen, wrapped(description))
+        ->check(CLI::IsMember(names).description(""))
+        ->type_name(choices(names));
+}
+
+// The options, each beside the text it fills, and what was given.
+struct Options {
     CLI::App app{"Draws a spiral of round dots into a 500 x 500 picture and saves it as a BMP,\n"
                  "PNG or SVG file. Every number is read as the window reads its entries: a\n"
                  "32-bit integer, decimal or hexadecimal ($FF, 0xFF, xFF). A PNG or SVG keeps\n"
                  "the drawings that made it (their texts exactly as typed), for --from.",
                  "volutra-render"};
-    app.get_formatter()->column_width(kDescriptionColumn);
+    std::vector<const CLI::Option*> numbers;
+    std::string spiralName, modeName, dotsName, fromName, formatName;
+    const CLI::Option* spiral = nullptr;
+    const CLI::Option* mode = nullptr;
+    const CLI::Option* dots = nullptr;
+    const CLI::Option* from = nullptr;
+    const CLI::Option* format = nullptr;
+    const CLI::Option* file = nullptr;
+};
 
-    std::vector<const CLI::Option*> numberOptionsGiven;
-    for (const NumberOption& o : numberOptions())
-        numberOptionsGiven.push_back(app.add_option(o.name, request.texts.*o.text, wrapped(o.description))
-                                         ->type_name("INTEGER")
-                                         ->capture_default_str());
+void addNumberOptions(Options& o, Request& request)
+{
+    for (const spiral::EntryFacts& e : spiral::entries())
+        o.numbers.push_back(o.app.add_option(optionOf(e.entry), request.texts.*e.text, wrapped(e.optionHelp))
+                                ->type_name("INTEGER")
+                                ->capture_default_str());
+}
 
-    const std::vector<std::string> spirals{"bernoulli", "archimedes"};
-    std::string spiralName = "archimedes";
-    const CLI::Option* spiralOption =
-        app.add_option("--spiral", spiralName, wrapped("bernoulli: r = a exp(kθ), k = 1 / tan φ; archimedes: r = aθ"))
-            ->check(CLI::IsMember(spirals).description(""))
-            ->type_name(choices(spirals))
-            ->capture_default_str();
+void addShapeOptions(Options& o, const Request& request)
+{
+    o.spiralName = nameOf(kSpirals, request.spiralType);
+    o.spiral = addChoice(o.app, "--spiral", o.spiralName, namesOf(kSpirals),
+                         "bernoulli: r = a exp(kθ), k = 1 / tan φ; archimedes: r = aθ")
+                   ->capture_default_str();
+    o.modeName = nameOf(kModes, request.drawMode);
+    o.mode = addChoice(o.app, "--mode", o.modeName, namesOf(kModes),
+                       "full: draw until the radius passes the half diagonal of the area; cut: until it "
+                       "reaches the smaller half side")
+                 ->capture_default_str();
+}
 
-    const std::vector<std::string> modes{"full", "cut"};
-    std::string modeName = "cut";
-    const CLI::Option* modeOption =
-        app.add_option("--mode", modeName, wrapped("full: draw until the radius passes the half diagonal of the "
-                                                   "area; cut: until it reaches the smaller half side"))
-            ->check(CLI::IsMember(modes).description(""))
-            ->type_name(choices(modes))
-            ->capture_default_str();
-
-    std::string dotsName;
-    const CLI::Option* dotsOption =
-        app.add_option("--dots", dotsName, wrapped("also write every dot drawn, in drawing order, as CSV with the "
-                                                   "header n,x,y (dot number and centre); - for standard output; "
-                                                   "never the picture's own file"))
-            ->type_name("FILE");
-
-    std::string fromName;
-    const CLI::Option* fromOption =
-        app.add_option("--from", fromName, wrapped("draw again, in order, the drawings a PNG or SVG picture of "
-                                                   "Volutra holds; the options given beside it change the last "
-                                                   "drawing"))
-            ->type_name("PICTURE");
-
-    std::string formatName;
+void addFileOptions(Options& o, Request& request)
+{
+    o.dots = o.app.add_option("--dots", o.dotsName,
+                              wrapped("also write every dot drawn, in drawing order, as CSV with the header "
+                                      "n,x,y (dot number and centre); - for standard output; never the "
+                                      "picture's own file"))
+                 ->type_name("FILE");
+    o.from = o.app.add_option("--from", o.fromName,
+                              wrapped("draw again, in order, the drawings a PNG or SVG picture of Volutra "
+                                      "holds; the options given beside it change the last drawing"))
+                 ->type_name("PICTURE");
     std::vector<std::string> formatNames;
     for (const spiral::PictureFormatName& f : spiral::pictureFormats())
         formatNames.emplace_back(f.name);
-    const CLI::Option* formatOption =
-        app.add_option("--format", formatName, wrapped("bmp: 24-bit Windows BMP, as the window saves, pixels "
-                                                       "alone; png: the same pixels as PNG (1 bit a pixel), with "
-                                                       "the drawings; svg: the same picture as vectors (SVG 1.1), "
-                                                       "at any size, with the drawings; without it, the format a "
-                                                       "FILE's extension names (.png, .svg, in any case), else BMP"))
-            ->check(CLI::IsMember(formatNames).description(""))
-            ->type_name(choices(formatNames));
+    o.format = addChoice(o.app, "--format", o.formatName, formatNames,
+                         "bmp: 24-bit Windows BMP, as the window saves, pixels alone; png: the same pixels as "
+                         "PNG (1 bit a pixel), with the drawings; svg: the same picture as vectors (SVG 1.1), "
+                         "at any size, with the drawings; without it, the format a FILE's extension names "
+                         "(.png, .svg, in any case), else BMP");
+    o.file = o.app.add_option("FILE", request.fileName,
+                              wrapped("the picture file to write, - for standard output (./- for a file named "
+                                      "-); default: volutra.bmp, or volutra.png or volutra.svg with --format"))
+                 ->type_name("");
+}
 
-    const CLI::Option* fileOption =
-        app.add_option("FILE", request.fileName, wrapped("the picture file to write, - for standard output (./- "
-                                                         "for a file named -); default: volutra.bmp, or "
-                                                         "volutra.png or volutra.svg with --format"))
-            ->type_name("");
-
-    app.set_version_flag("--version", "volutra-render " VOLUTRA_VERSION);
-
+// Parses the arguments into the options. Returns the exit status where
+// the run ends here: --help, --version, a usage error.
+std::optional<int> parseInto(Options& o, int argc, char** argv)
+{
     // "--theta=" is the empty text, never a cue to take the next argument.
     std::vector<std::string> args = withEmptyValuesKept(argc, argv);
     std::vector<char*> argp;
     for (std::string& arg : args)
         argp.push_back(arg.data());
     try {
-        app.parse(static_cast<int>(argp.size()), argp.data());
+        o.app.parse(static_cast<int>(argp.size()), argp.data());
     } catch (const CLI::CallForHelp&) {
-        return printed(inUserEncoding(app.help())) ? 0 : 1;
+        return printed(inUserEncoding(o.app.help())) ? 0 : 1;
     } catch (const CLI::CallForVersion& e) {
         return printed(e.what() + std::string("\n")) ? 0 : 1;
     } catch (const CLI::ParseError& e) {
-        app.exit(e);  // prints the error and the help hint
+        o.app.exit(e);  // prints the error and the help hint
         return 2;
     }
-    request.spiralType = spiralName == "bernoulli" ? spiral::kBernoulli : spiral::kArchimedes;
-    request.drawMode = modeName == "full" ? spiral::kFull : spiral::kCut;
-    if (fromOption->count() > 0)
-        request.fromName = fromName;
-    for (std::size_t i = 0; i < numberOptions().size(); ++i)
-        if (numberOptionsGiven[i]->count() > 0)
-            request.givenTexts.push_back(numberOptions()[i].text);
-    request.spiralGiven = spiralOption->count() > 0;
-    request.modeGiven = modeOption->count() > 0;
+    return std::nullopt;
+}
 
+void takeDrawing(const Options& o, Request& request)
+{
+    request.spiralType = valueOf(kSpirals, o.spiralName);
+    request.drawMode = valueOf(kModes, o.modeName);
+    if (o.from->count() > 0)
+        request.fromName = o.fromName;
+    for (std::size_t i = 0; i < spiral::entries().size(); ++i)
+        if (o.numbers[i]->count() > 0)
+            request.givenTexts.push_back(spiral::entries()[i].text);
+    request.spiralGiven = o.spiral->count() > 0;
+    request.modeGiven = o.mode->count() > 0;
+}
+
+// The outputs' names and format; a usage error's status where they clash.
+std::optional<int> takeOutputs(const Options& o, Request& request)
+{
     // The format follows the name unless --format says otherwise.
-    if (formatOption->count() > 0)
-        request.format = *spiral::formatNamed(formatName);
-    else if (fileOption->count() > 0)
+    if (o.format->count() > 0)
+        request.format = *spiral::formatNamed(o.formatName);
+    else if (o.file->count() > 0)
         request.format = spiral::formatOfName(request.fileName).value_or(spiral::PictureFormat::Bmp);
-    if (fileOption->count() == 0)
+    if (o.file->count() == 0)
         request.fileName = std::string("volutra.") + spiral::nameOf(request.format);
 
-    if (dotsOption->count() > 0) {
-        if (isStandardOutput(dotsName) && isStandardOutput(request.fileName))
+    if (o.dots->count() > 0) {
+        if (isStandardOutput(o.dotsName) && isStandardOutput(request.fileName))
             return usageError("--dots and FILE both name standard output");
-        if (sameFile(dotsName, request.fileName))
+        if (sameFile(o.dotsName, request.fileName))
             return usageError("--dots and FILE name the same file: " + request.fileName);
-        request.dotsName = dotsName;
+        request.dotsName = o.dotsName;
     }
     return std::nullopt;
+}
+
+// Reads the command line into `request`. Returns the exit status where
+// the run ends here: --help, --version, a usage error.
+std::optional<int> parse(int argc, char** argv, Request& request)
+{
+    Options o;
+    o.app.get_formatter()->column_width(kDescriptionColumn);
+    addNumberOptions(o, request);
+    addShapeOptions(o, request);
+    addFileOptions(o, request);
+    o.app.set_version_flag("--version", "volutra-render " VOLUTRA_VERSION);
+    if (const std::optional<int> status = parseInto(o, argc, argv))
+        return status;
+    takeDrawing(o, request);
+    return takeOutputs(o, request);
 }
 
 // The drawings to draw: the one of the options, or those of the --from

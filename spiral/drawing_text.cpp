@@ -3,21 +3,11 @@
 #include <array>
 #include <span>
 
+#include "entries.h"
+
 namespace spiral {
 
 namespace {
-
-struct Field {
-    const char* name;  // also volutra-render's option, after "--"
-    std::string SpiralTexts::*text;
-};
-
-// In the order the draw command converts the texts.
-constexpr Field kTextFields[] = {
-    {"dot-size", &SpiralTexts::dotSize},   {"density", &SpiralTexts::density},    {"theta", &SpiralTexts::theta},
-    {"width", &SpiralTexts::width},        {"height", &SpiralTexts::height},      {"phi", &SpiralTexts::phi},
-    {"scale-num", &SpiralTexts::scaleNum}, {"scale-den", &SpiralTexts::scaleDen},
-};
 
 constexpr const char* kSpirals[] = {"bernoulli", "archimedes"};  // by spiral type
 constexpr const char* kModes[] = {"full", "cut"};                // by draw mode
@@ -207,7 +197,7 @@ std::optional<std::string> unescapedText(std::string_view value)
 std::string drawingLine(const Drawing& d)
 {
     std::string line = "spiral=" + selectionName(kSpirals, d.spiralType) + " mode=" + selectionName(kModes, d.drawMode);
-    for (const Field& f : kTextFields)
+    for (const EntryFacts& f : entries())
         line += std::string(" ") + f.name + "=" + escapedText(d.texts.*f.text);
     return line;
 }
@@ -215,7 +205,7 @@ std::string drawingLine(const Drawing& d)
 std::optional<Drawing> drawingOfLine(std::string_view line)
 {
     Drawing d;
-    std::array<bool, std::size(kTextFields) + 2> seen{};
+    std::array<bool, kEntryCount + 2> seen{};
     if (line.ends_with(' '))
         return std::nullopt;  // an empty last field
     while (!line.empty()) {
@@ -235,12 +225,12 @@ std::optional<Drawing> drawingOfLine(std::string_view line)
             (name == "spiral" ? d.spiralType : d.drawMode) = *index;
             which = name == "spiral" ? 0 : 1;
         } else {
-            for (std::size_t i = 0; i < std::size(kTextFields); ++i)
-                if (name == kTextFields[i].name) {
+            for (std::size_t i = 0; i < kEntryCount; ++i)
+                if (name == entries()[i].name) {
                     const std::optional<std::string> text = unescapedText(value);
                     if (!text)
                         return std::nullopt;
-                    d.texts.*kTextFields[i].text = *text;
+                    d.texts.*entries()[i].text = *text;
                     which = i + 2;
                 }
         }
@@ -258,7 +248,7 @@ std::string commandLine(const Drawing& d)
 {
     std::string line = "volutra-render --spiral=" + shellQuoted(selectionName(kSpirals, d.spiralType)) +
                        " --mode=" + shellQuoted(selectionName(kModes, d.drawMode));
-    for (const Field& f : kTextFields) {
+    for (const EntryFacts& f : entries()) {
         const std::string& text = d.texts.*f.text;
         line += std::string(" --") + f.name + "=" + (text.empty() ? std::string() : shellQuoted(text));
     }

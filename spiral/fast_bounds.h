@@ -4,21 +4,12 @@
 // of the fast loop uses the names only.
 //
 // The ledger: each shortcut states its claim and derives the bounds and
-// margins it adds, named, in one place of its own (its Shortcut, as the
-// tests know it, in brackets; shortcut_probe.h states the claims).
-//   runs of one centre      centre_runs.h   Taylor windows (kRun)
-//   blocks                  dot_blocks.h    annular sectors (kBlock)
-//   chains                  dense_turns.cpp (kChainRun, kChainMiss):
-//                           Archimedes's turns 2 pi |a| apart, Bernoulli's
-//                           a factor e^(2 pi |k|) apart
+// margins it adds, named, in one place of its own; shortcut_probe.h's
+// kShortcuts names, for each, its tag, its claim and that file. Beside
+// them:
 //   the loop's known end    loop_end.h (radiusEndFrom), filtered_dot.cpp:
 //                           runs and blocks before it need no radius proof
-//   a filled annulus        filled_annulus.cpp (kFilledAnnulus)
-//   the runaway tail        runaway_tail.cpp, wrapped_scan.h: skips and
-//                           sweeps (kTailSkip, kTailScan)
-//   the band's end          loop_end.cpp    monotonic searches, quiet
-//                           windows (kQuiet)
-//   nothing shows           dot_sink.h (showsNoMore), loop_end.h (kNothingShows)
+//   nothing shows           dot_sink.h (showsNoMore)
 // and what several of them share:
 //   where a dot may paint   disc_reach.h    dotReach, the 32-bit wrap, slacks
 //   direct windows          direct_dot.h    for the band and the tail

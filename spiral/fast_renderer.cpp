@@ -20,13 +20,7 @@ using namespace fast;
 // The reference loop, for drawings the fast evaluation does not handle.
 void drawDotsStraight(DotSink& sink, const SpiralParams& p, std::int64_t& current)
 {
-    double rho = 0;
-    for (std::int64_t n = 0; continues(p, rho); ++n) {
-        current = n;
-        const extended theta = angleOf(n, p.d);
-        rho = radiusAt(p, theta, rho);
-        sink.add(n, 1, dotCentre(p, theta, rho));
-    }
+    forEachReferenceDot(p, current, [&](std::int64_t n, Point centre) { sink.add(n, 1, centre); });
 }
 
 // The filtered loop's state: the dots, the proofs, where they go, and the

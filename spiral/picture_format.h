@@ -2,13 +2,9 @@
 // choose a format by the file's name.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
-
-#include "surface.h"
 
 namespace spiral {
 

@@ -20,17 +20,12 @@ void drawSpiralReference(Surface& surface, const SpiralTexts& texts, int spiralT
 {
     const ExtendedRules rules;
     const SpiralParams p = prepareDrawing(surface, texts, spiralType, drawMode);
-    double rho = 0;
-    // prepareDrawing has made sure the loop ends by dot kLastDot, so the
-    // 32-bit counter never wraps.
-    for (std::int64_t n = 0; continues(p, rho); ++n) {
-        const extended theta = angleOf(n, p.d);
-        rho = radiusAt(p, theta, rho);
-        const Point c = dotCentre(p, theta, rho);
+    std::int64_t current = -1;
+    forEachReferenceDot(p, current, [&](std::int64_t n, Point c) {
         paintDot(surface, p, c);
         if (listener)
             listener->dots(static_cast<std::int32_t>(n), 1, c);
-    }
+    });
 }
 
 void drawSpiral(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode,

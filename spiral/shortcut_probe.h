@@ -5,23 +5,64 @@
 // pointer per pass-over.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace spiral::fast {
 
-// The shortcuts, each with the claim about the dots it passes over (every
-// one of them also raises nothing, and the loop goes on after it):
+// The shortcuts of the fast dot loop, in the order of kShortcuts.
 enum class Shortcut {
-    kRun,            // repeat the centre of the dot before the first
-    kBlock,          // paint nothing (dot_blocks.h)
-    kChainRun,       // repeat the centre of the chain's dot before the first
-    kChainMiss,      // paint nothing (dense_turns.h)
-    kFilledAnnulus,  // paint nothing the annulus does not (filled_annulus.h)
-    kTailSkip,       // paint nothing (runaway_tail.h)
-    kTailScan,       // paint nothing (runaway_tail.h, wrapped_scan.h)
-    kQuiet,          // raise nothing, painting aside (loop_end.h)
-    kNothingShows,   // paint nothing new: the raster shows no more (loop_end.h)
+    kRun,
+    kBlock,
+    kChainRun,
+    kChainMiss,
+    kFilledAnnulus,
+    kTailSkip,
+    kTailScan,
+    kQuiet,
+    kNothingShows,
 };
+
+// Each shortcut once: its tag (as the tests and the ledger name it), its
+// claim about the dots it passes over (every one of them also raises
+// nothing, and the loop goes on after it), and the file that derives the
+// bounds the claim rests on.
+struct ShortcutFacts {
+    Shortcut shortcut;
+    const char* tag;
+    const char* claim;
+    const char* boundFile;
+};
+
+inline constexpr ShortcutFacts kShortcuts[] = {
+    {Shortcut::kRun, "run", "each dot repeats the centre of the dot before the first", "centre_runs.h"},
+    {Shortcut::kBlock, "block", "no dot paints a pixel", "dot_blocks.h"},
+    {Shortcut::kChainRun, "chain run", "each dot repeats the centre of the chain's dot before the first",
+     "dense_turns.cpp"},
+    {Shortcut::kChainMiss, "chain miss", "no dot paints a pixel", "dense_turns.cpp"},
+    {Shortcut::kFilledAnnulus, "filled annulus", "no dot paints a pixel the annulus does not",
+     "filled_annulus.cpp"},
+    {Shortcut::kTailSkip, "tail skip", "no dot paints a pixel", "runaway_tail.cpp"},
+    {Shortcut::kTailScan, "tail scan", "no dot paints a pixel", "wrapped_scan.h"},
+    {Shortcut::kQuiet, "quiet", "no dot raises, painting aside", "loop_end.cpp"},
+    {Shortcut::kNothingShows, "nothing shows", "no dot paints a pixel not already black", "loop_end.h"},
+};
+
+inline constexpr const ShortcutFacts& factsOf(Shortcut shortcut)
+{
+    return kShortcuts[static_cast<std::size_t>(shortcut)];
+}
+
+// The table is indexed by the enum and holds every enumerator.
+constexpr bool inEnumOrder()
+{
+    for (std::size_t i = 0; i < std::size(kShortcuts); ++i)
+        if (static_cast<std::size_t>(kShortcuts[i].shortcut) != i)
+            return false;
+    return true;
+}
+static_assert(inEnumOrder() && std::size(kShortcuts) == static_cast<std::size_t>(Shortcut::kNothingShows) + 1);
 
 class ShortcutProbe {
 public:

@@ -6,20 +6,21 @@
 #include <cstdint>
 #include <string>
 
+#include "entries.h"
 #include "spiral_math.h"
 
 namespace spiral {
 
-// The eight entry texts, with the window's defaults.
+// The eight entry texts, with the window's defaults (entries.h).
 struct SpiralTexts {
-    std::string dotSize = "3";
-    std::string density = "2";
-    std::string theta = "0";
-    std::string width = "500";
-    std::string height = "500";
-    std::string phi = "85";
-    std::string scaleNum = "8";
-    std::string scaleDen = "1";
+    std::string dotSize = factsOf(Entry::DotSize).defaultText;
+    std::string density = factsOf(Entry::Density).defaultText;
+    std::string theta = factsOf(Entry::Theta).defaultText;
+    std::string width = factsOf(Entry::Width).defaultText;
+    std::string height = factsOf(Entry::Height).defaultText;
+    std::string phi = factsOf(Entry::Phi).defaultText;
+    std::string scaleNum = factsOf(Entry::ScaleNum).defaultText;
+    std::string scaleDen = factsOf(Entry::ScaleDen).defaultText;
     bool operator==(const SpiralTexts&) const = default;
 };
 

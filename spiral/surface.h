@@ -32,7 +32,6 @@ public:
     const Color* bits() const { return pixels_.data(); }
     bool operator==(const Surface& other) const { return pixels_ == other.pixels_; }
 
-    Color penColor() const { return pen_; }
     Color brushColor() const { return brush_; }
     void setPenColor(Color c) { pen_ = c; }
     void setBrushColor(Color c) { brush_ = c; }

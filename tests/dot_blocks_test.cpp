@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <iostream>
-#include <random>
 #include <string>
 
 #include "dot_blocks.h"
@@ -17,6 +16,7 @@
 #include "spiral_setup.h"
 #include "spiral_texts.h"
 #include "surface.h"
+#include "test_random.h"
 #include "test_seed.h"
 
 using namespace spiral;
@@ -66,22 +66,18 @@ TEST(DotBlocks, BoundsHoldEveryDotOfTheBlock)
 {
     const std::uint64_t seed = testing_support::testSeed();
     SCOPED_TRACE(testing_support::seedTrace(seed));
-    std::mt19937_64 random(seed);
-    auto between = [&](std::int64_t lo, std::int64_t hi) {
-        return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
-    };
-    auto logUniform = [&](double hi) { return std::exp(std::uniform_real_distribution<double>(0, std::log(hi))(random)); };
+    testing_support::TestRandom random(seed);
     int checked = 0;
     for (int i = 0; i < 1000; ++i) {
         SpiralTexts t;
-        const int type = between(0, 1) ? kBernoulli : kArchimedes;
-        t.density = std::to_string((between(0, 1) ? 1 : -1) * static_cast<std::int64_t>(logUniform(3e6)));
-        t.theta = std::to_string(between(INT32_MIN, INT32_MAX));
-        t.width = std::to_string(between(-10000, 10000));
-        t.height = std::to_string(between(-10000, 10000));
-        t.phi = std::to_string(between(-179, 179));
-        t.scaleNum = std::to_string((between(0, 1) ? 1 : -1) * static_cast<std::int64_t>(logUniform(0x1p31 - 1)));
-        t.scaleDen = std::to_string(static_cast<std::int64_t>(logUniform(1e4)));
+        const int type = random.between(0, 1) ? kBernoulli : kArchimedes;
+        t.density = std::to_string((random.between(0, 1) ? 1 : -1) * static_cast<std::int64_t>(random.logUniform(1, 3e6)));
+        t.theta = std::to_string(random.between(INT32_MIN, INT32_MAX));
+        t.width = std::to_string(random.between(-10000, 10000));
+        t.height = std::to_string(random.between(-10000, 10000));
+        t.phi = std::to_string(random.between(-179, 179));
+        t.scaleNum = std::to_string((random.between(0, 1) ? 1 : -1) * static_cast<std::int64_t>(random.logUniform(1, 0x1p31 - 1)));
+        t.scaleDen = std::to_string(static_cast<std::int64_t>(random.logUniform(1, 1e4)));
         Surface scratch;
         SpiralParams p;
         try {
@@ -93,15 +89,15 @@ TEST(DotBlocks, BoundsHoldEveryDotOfTheBlock)
         const FastDrawing drawing(p);
         const DotBlocks blocks(drawing);
         for (int b = 0; b < 10; ++b) {
-            const std::int64_t first = static_cast<std::int64_t>(logUniform(kLastDot - 1)) - 1;
-            const std::int64_t last = std::min<std::int64_t>(kLastDot - 1, first + static_cast<std::int64_t>(logUniform(1e7)) - 1);
+            const std::int64_t first = static_cast<std::int64_t>(random.logUniform(1, kLastDot - 1)) - 1;
+            const std::int64_t last = std::min<std::int64_t>(kLastDot - 1, first + static_cast<std::int64_t>(random.logUniform(1, 1e7)) - 1);
             const DotBlocks::Bounds bounds = blocks.boundsOf(first, last);
             if (!bounds.valid)
                 continue;
             for (int k = 0; k < 24; ++k) {
                 const std::int64_t n = k < 2 ? (k == 0 ? first : last)
                                        : k < 4 ? std::clamp<std::int64_t>(k == 2 ? first + 1 : last - 1, first, last)
-                                               : between(first, last);
+                                               : random.between(first, last);
                 const ReferenceValues v = referenceValues(p, n);
                 SCOPED_TRACE("type " + std::to_string(type) + " texts " + t.density + " " + t.theta + " " + t.width +
                              " " + t.height + " " + t.phi + " " + t.scaleNum + "/" + t.scaleDen + ", block " +

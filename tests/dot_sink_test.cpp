@@ -8,13 +8,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <set>
 #include <stdexcept>
 #include <vector>
 
 #include "dot_sink.h"
 #include "surface.h"
+#include "test_random.h"
 #include "test_seed.h"
 #include "wrap32.h"
 
@@ -129,12 +129,14 @@ TEST(DotSink, PaintsWhatEllipsePaintsForEachDot)
     };
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE(seedTrace(seed));
-    std::mt19937_64 engine(seed);
+    testing_support::TestRandom random(seed);
     for (const PaintCase& c : cases) {
-        std::uniform_int_distribution<std::int32_t> coordinate(-c.spread, Surface::kWidth + c.spread);
+        const auto coordinate = [&] {
+            return static_cast<std::int32_t>(random.between(-c.spread, Surface::kWidth + c.spread));
+        };
         std::vector<Point> centres;
         for (int i = 0; i < c.dots; ++i) {
-            const Point p{wrapAdd(coordinate(engine), c.offset), wrapAdd(coordinate(engine), c.offset)};
+            const Point p{wrapAdd(coordinate(), c.offset), wrapAdd(coordinate(), c.offset)};
             centres.push_back(p);
             if (i % 7 == 0)
                 centres.push_back(p);  // a run of one centre
@@ -154,15 +156,14 @@ TEST(DotSink, LargeDiscsCoveringTheRasterInPartPaintTheirUnion)
 {
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE(seedTrace(seed));
-    std::mt19937_64 engine(seed);
+    testing_support::TestRandom random(seed);
     for (const std::int32_t r : {1025, 1500, -2000, 3001, 65537, 1048576, 1048577, 16777217, -536870913, 1073741000}) {
         const double R = std::abs(static_cast<double>(r));
         // Each disc reaches 50 to 200 pixels from the raster's middle, so
         // that the middle stays white and the edges of the discs show.
-        std::uniform_real_distribution<double> angle(0, 6.283185307179586), inward(-200, -50);
         std::vector<Point> centres;
         for (int i = 0; i < 60; ++i) {
-            const double a = angle(engine), d = R - inward(engine);
+            const double a = random.real(0, 6.283185307179586), d = R - random.real(-200, -50);
             const Point p{static_cast<std::int32_t>(250 + d * std::cos(a)),
                           static_cast<std::int32_t>(250 + d * std::sin(a))};
             centres.push_back(p);

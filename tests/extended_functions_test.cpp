@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "angle_reduction.h"
@@ -13,6 +13,7 @@
 #include "extended_parts.h"
 #include "mpfr_extended.h"
 #include "spiral_math.h"
+#include "test_random.h"
 #include "test_seed.h"
 
 using namespace spiral;
@@ -100,9 +101,15 @@ extended above(extended x)
 }
 
 // x = (2^63 + m) 2^e with a random 63-bit m.
-extended randomWithExponent(std::mt19937_64& rng, std::int32_t e, bool negative)
+extended randomWithExponent(TestRandom& rng, std::int32_t e, bool negative)
 {
     return fromParts({negative, e, (1ull << 63) | (rng() >> 1)});
+}
+
+// An exponent `top` from lo to hi: 2^(top - 1) <= |x| < 2^top.
+std::int32_t top(TestRandom& rng, std::int32_t lo, std::int32_t hi)
+{
+    return static_cast<std::int32_t>(rng.between(lo, hi));
 }
 
 }  // namespace
@@ -173,7 +180,7 @@ void expectRandomAnglesMatch(const Function& f)
 {
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE(seedTrace(seed));
-    std::mt19937_64 rng(seed);
+    TestRandom rng(seed);
     const struct {
         const char* what;
         std::int32_t minTop, maxTop;  // 2^(top - 1) <= |x| < 2^top
@@ -187,8 +194,7 @@ void expectRandomAnglesMatch(const Function& f)
     };
     for (const auto& r : ranges) {
         SCOPED_TRACE(r.what);
-        std::uniform_int_distribution<std::int32_t> top(r.minTop, r.maxTop);
-        expectAllMatch(f, r.count, [&] { return randomWithExponent(rng, top(rng) - 64, rng() & 1); });
+        expectAllMatch(f, r.count, [&] { return randomWithExponent(rng, top(rng, r.minTop, r.maxTop) - 64, rng() & 1); });
     }
 }
 
@@ -200,7 +206,7 @@ TEST(ExtendedFunctions, ExpMatchesMpfrOverRandomArguments)
 {
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE(seedTrace(seed));
-    std::mt19937_64 rng(seed);
+    TestRandom rng(seed);
     // Uniform over the finite results' arguments, their two ends, and
     // every exponent of tiny arguments.
     const struct {
@@ -208,16 +214,14 @@ TEST(ExtendedFunctions, ExpMatchesMpfrOverRandomArguments)
         double lo, hi;
     } spans[] = {{"whole range", -11400, 11357},     {"near overflow", 11355, 11357},
                  {"subnormal results", -11400, -11354}, {"drawings' exponents", -50, 50}};
-    std::uniform_real_distribution<double> u(0, 1);
     for (const auto& s : spans) {
         SCOPED_TRACE(s.what);
         // A 64-bit argument: a double inside the span plus low bits.
         expectAllMatch(kExp, 100000, [&] {
-            return extended(s.lo) + extended(s.hi - s.lo) * extended(u(rng)) + extended(u(rng) * 0x1p-40);
+            return extended(s.lo) + extended(s.hi - s.lo) * extended(rng.uniform()) + extended(rng.uniform() * 0x1p-40);
         });
     }
-    std::uniform_int_distribution<std::int32_t> tinyTop(-16444, -1);
-    expectAllMatch(kExp, 50000, [&] { return randomWithExponent(rng, tinyTop(rng) - 64, rng() & 1); });
+    expectAllMatch(kExp, 50000, [&] { return randomWithExponent(rng, top(rng, -16444, -1) - 64, rng() & 1); });
 }
 
 // The arguments the reference loop itself meets: the turn of dot n at
@@ -227,7 +231,7 @@ TEST(ExtendedFunctions, MatchMpfrOnTheDrawingsArguments)
 {
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE(seedTrace(seed));
-    std::mt19937_64 rng(seed);
+    TestRandom rng(seed);
     const auto degrees = [](std::int64_t n) { return angleOf(n, 1); };
     // Every dot of a few turns at the densities the tests use, from
     // several start angles, and dots far along.
@@ -238,20 +242,17 @@ TEST(ExtendedFunctions, MatchMpfrOnTheDrawingsArguments)
             n = 0;
             expectAllMatch(kCos, 720 * d / (d > 10 ? 100 : 1), [&] { return addChecked(angleOf(n++, d), degrees(theta0)); });
         }
-        std::uniform_int_distribution<std::int64_t> far(0, std::int64_t{1} << 40);
-        expectAllMatch(kSin, 20000, [&] { return angleOf(far(rng), d); });
-        expectAllMatch(kCos, 20000, [&] { return angleOf(far(rng), d); });
+        expectAllMatch(kSin, 20000, [&] { return angleOf(rng.between(0, std::int64_t{1} << 40), d); });
+        expectAllMatch(kCos, 20000, [&] { return angleOf(rng.between(0, std::int64_t{1} << 40), d); });
     }
     // tan of phi degrees: every phi of ten turns either way, and random ones.
     std::int64_t phi = -3600;
     expectAllMatch(kTan, 7201, [&] { return degrees(phi++); });
-    std::uniform_int_distribution<std::int32_t> anyPhi(INT32_MIN, INT32_MAX);
-    expectAllMatch(kTan, 50000, [&] { return degrees(anyPhi(rng)); });
+    expectAllMatch(kTan, 50000, [&] { return degrees(rng.between(INT32_MIN, INT32_MAX)); });
     // exp(theta k) for k = 1 / tan phi of a few pitches.
     for (const int pitch : {1, 10, 45, 80, 85, 89, 91, 179}) {
         const extended k = divChecked(1, tanRounded(degrees(pitch)));
-        std::uniform_int_distribution<std::int64_t> dot(0, 2000000);
-        expectAllMatch(kExp, 5000, [&] { return mulChecked(angleOf(dot(rng), 1000), k); });
+        expectAllMatch(kExp, 5000, [&] { return mulChecked(angleOf(rng.between(0, 2000000), 1000), k); });
     }
 }
 
@@ -262,18 +263,17 @@ TEST(ExtendedFunctions, ExactPathsMatchMpfr)
 {
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE(seedTrace(seed));
-    std::mt19937_64 rng(seed);
-    std::uniform_int_distribution<std::int32_t> anyTop(-16444, 16384), angleTop(-40, 40), expTop(-70, 14);
+    TestRandom rng(seed);
     for (const Function* f : {&kSin, &kCos, &kTan}) {
-        for (auto* top : {&anyTop, &angleTop})
+        for (const auto& [lo, hi] : {std::pair{-16444, 16384}, std::pair{-40, 40}})
             for (int i = 0; i < 1500; ++i) {
-                const extended x = randomWithExponent(rng, (*top)(rng) - 64, rng() & 1);
+                const extended x = randomWithExponent(rng, top(rng, lo, hi) - 64, rng() & 1);
                 const extended expected = mpfrRounded(f->mpfr, x);
                 ASSERT_TRUE(sameBits(expected, f->exact(x))) << f->name << "(" << describe(x) << ")";
             }
     }
     for (int i = 0; i < 3000; ++i) {
-        const extended x = randomWithExponent(rng, expTop(rng) - 64, rng() & 1);
+        const extended x = randomWithExponent(rng, top(rng, -70, 14) - 64, rng() & 1);
         ASSERT_TRUE(sameBits(mpfrRounded(mpfr_exp, x), expRoundedExact(x))) << "exp(" << describe(x) << ")";
     }
 }

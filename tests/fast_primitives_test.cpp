@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <random>
 #include <vector>
 
 #include "disc_reach.h"
@@ -17,6 +16,7 @@
 #include "extended_parts.h"
 #include "fast_bounds.h"
 #include "fast_primitives.h"
+#include "test_random.h"
 #include "test_seed.h"
 
 using namespace spiral;
@@ -52,7 +52,7 @@ TEST(NearestInteger, MatchesNearbyintBelow2To51)
 {
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE(seedTrace(seed));
-    std::mt19937_64 engine(seed);
+    testing_support::TestRandom engine(seed);
     for (int i = 0; i < 1000000; ++i) {
         // Every binade from 2^-3 to 2^51, both signs.
         const int exponent = static_cast<int>(engine() % 55) - 3;
@@ -135,7 +135,7 @@ TEST(ReducedTurn, WithinItsBoundAcrossThe32BitDegrees)
     expectReducedTurn(radiansOf(INT_MIN));
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE(seedTrace(seed));
-    std::mt19937_64 engine(seed);
+    testing_support::TestRandom engine(seed);
     for (int i = 0; i < 200000; ++i)
         expectReducedTurn(radiansOf(static_cast<std::int32_t>(static_cast<std::uint32_t>(engine()))));
 }
@@ -192,7 +192,7 @@ TEST(StepsWithin, IsTheLargestCountThatFitsOverRandomInputs)
 {
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE(seedTrace(seed));
-    std::mt19937_64 engine(seed);
+    testing_support::TestRandom engine(seed);
     auto magnitude = [&] { return std::ldexp(1 + static_cast<double>(engine() >> 11) * 0x1p-53, static_cast<int>(engine() % 120) - 60); };
     for (int i = 0; i < 100000; ++i)
         expectStepsWithin(magnitude(), (engine() & 3) ? magnitude() : 0, (engine() & 3) ? magnitude() : 0);

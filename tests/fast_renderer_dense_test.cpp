@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <random>
 #include <string>
 
 #include "drawing_expect.h"
 #include "extended.h"
+#include "test_random.h"
 #include "test_seed.h"
 
 using namespace spiral;
@@ -85,26 +85,23 @@ TEST(FastRenderer, RandomDenseTurnsDrawAsWithAListener)
 {
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE(seedTrace(seed));
-    std::mt19937_64 random(seed);
-    auto between = [&](std::int64_t lo, std::int64_t hi) {
-        return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
-    };
+    testing_support::TestRandom random(seed);
     const std::int64_t densities[] = {1, 2, 3, 5, 10};
     for (int i = 0; i < 24; ++i) {
-        const std::int64_t d = densities[between(0, 4)] * (between(0, 1) ? 1 : -1);
-        const std::int64_t w = between(10, 160), h = between(10, 160);
-        const int mode = between(0, 1) ? kFull : kCut;
+        const std::int64_t d = densities[random.between(0, 4)] * (random.between(0, 1) ? 1 : -1);
+        const std::int64_t w = random.between(10, 160), h = random.between(10, 160);
+        const int mode = random.between(0, 1) ? kFull : kCut;
         const double bound = mode == kFull ? std::hypot(w / 2.0, h / 2.0) : std::min(w, h) / 2.0;
         // |a| = B / (dots |D|), with a of the density's sign: the radius grows.
-        const double dots = static_cast<double>(between(100000, 1000000));
+        const double dots = static_cast<double>(random.between(100000, 1000000));
         const double step = 3.141592653589793 / (180.0 * static_cast<double>(std::llabs(d)));
         const std::int64_t den = std::max<std::int64_t>(1, std::llround(dots * step / bound));
-        const std::int64_t size = between(0, 8) == 0 ? between(-3000, 3000) : between(0, 41);
+        const std::int64_t size = random.between(0, 8) == 0 ? random.between(-3000, 3000) : random.between(0, 41);
         const DrawingCase c{.spiralType = kArchimedes,
                             .drawMode = mode,
                             .dotSize = std::to_string(size),
                             .density = std::to_string(d),
-                            .theta = std::to_string(between(-720, 720)),
+                            .theta = std::to_string(random.between(-720, 720)),
                             .width = std::to_string(w),
                             .height = std::to_string(h),
                             .scaleNum = d > 0 ? "1" : "-1",

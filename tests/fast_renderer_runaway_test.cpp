@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-#include <random>
 #include <string>
 
 #include "drawing_expect.h"
+#include "test_random.h"
 #include "test_seed.h"
 
 using namespace spiral;
@@ -76,28 +76,25 @@ TEST(FastRenderer, RandomRunawayRadiiRaiseAtTheSameDot)
 {
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE(seedTrace(seed));
-    std::mt19937_64 random(seed);
-    auto pick = [&](std::int64_t lo, std::int64_t hi) {
-        return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
-    };
+    testing_support::TestRandom random(seed);
     for (int i = 0; i < 12; ++i) {
         // phi in 3..40 or 140..177 with the density's sign to match, so
         // that the radius grows; the density keeps the dots below ~150,000.
-        const bool forward = pick(0, 1) == 1;
-        const std::int64_t phi = forward ? pick(3, 40) : pick(140, 177);
+        const bool forward = random.between(0, 1) == 1;
+        const std::int64_t phi = forward ? random.between(3, 40) : random.between(140, 177);
         const double k = std::fabs(1 / std::tan(static_cast<double>(phi) * std::numbers::pi / 180));
-        const std::int64_t num = -pick(1, 1000000), den = pick(1, 1000);
+        const std::int64_t num = -random.between(1, 1000000), den = random.between(1, 1000);
         const double turns = std::log(0x1p63 * static_cast<double>(den) / static_cast<double>(-num)) / k;
         const std::int64_t most =
             std::max<std::int64_t>(1, static_cast<std::int64_t>(150000 * std::numbers::pi / 180 / turns));
-        const std::int64_t density = pick(1, most) * (forward ? 1 : -1);
+        const std::int64_t density = random.between(1, most) * (forward ? 1 : -1);
         const DrawingCase c{.spiralType = kBernoulli,
-                            .drawMode = pick(0, 1) == 0 ? kFull : kCut,
-                            .dotSize = std::to_string(pick(-40, 40)),
+                            .drawMode = random.between(0, 1) == 0 ? kFull : kCut,
+                            .dotSize = std::to_string(random.between(-40, 40)),
                             .density = std::to_string(density),
-                            .theta = std::to_string(pick(-720, 720)),
-                            .width = std::to_string(pick(-1000, 1000)),
-                            .height = std::to_string(pick(-1000, 1000)),
+                            .theta = std::to_string(random.between(-720, 720)),
+                            .width = std::to_string(random.between(-1000, 1000)),
+                            .height = std::to_string(random.between(-1000, 1000)),
                             .phi = std::to_string(phi),
                             .scaleNum = std::to_string(num),
                             .scaleDen = std::to_string(den)};

@@ -20,22 +20,6 @@ namespace spiral::testing_support {
 
 using fast::Shortcut;
 
-const char* nameOf(Shortcut s)
-{
-    switch (s) {
-    case Shortcut::kRun: return "run";
-    case Shortcut::kBlock: return "block";
-    case Shortcut::kChainRun: return "chain run";
-    case Shortcut::kChainMiss: return "chain miss";
-    case Shortcut::kFilledAnnulus: return "filled annulus";
-    case Shortcut::kTailSkip: return "tail skip";
-    case Shortcut::kTailScan: return "tail scan";
-    case Shortcut::kQuiet: return "quiet";
-    case Shortcut::kNothingShows: return "nothing shows";
-    }
-    return "?";
-}
-
 namespace {
 
 // Every pass-over of one drawing, in order.
@@ -166,7 +150,7 @@ private:
 // `budget`; else both ends of `budget` / 2 notes and `budget` / 2 dots,
 // at random.
 std::vector<std::pair<const PassOverNote*, std::int64_t>> chosenDots(const std::vector<PassOverNote>& notes, std::size_t budget,
-                                                             std::mt19937_64& random)
+                                                             testing_support::TestRandom& random)
 {
     std::vector<std::pair<const PassOverNote*, std::int64_t>> chosen;
     std::vector<std::int64_t> before{0};  // dots in the notes before each
@@ -178,17 +162,15 @@ std::vector<std::pair<const PassOverNote*, std::int64_t>> chosenDots(const std::
                 chosen.push_back({&note, i});
         return chosen;
     }
-    std::uniform_int_distribution<std::size_t> anyNote(0, notes.size() - 1);
     for (std::size_t k = 0; k < budget / 2; ++k) {
-        const PassOverNote& note = notes[notes.size() <= budget / 2 ? k % notes.size() : anyNote(random)];
+        const PassOverNote& note = notes[notes.size() <= budget / 2 ? k % notes.size() : random.index(notes.size())];
         chosen.push_back({&note, 0});
         chosen.push_back({&note, note.count - 1});
         if (notes.size() <= budget / 2 && k + 1 == notes.size())
             break;
     }
-    std::uniform_int_distribution<std::int64_t> anyDot(0, before.back() - 1);
     for (std::size_t k = 0; k < budget / 2; ++k) {
-        const std::int64_t at = anyDot(random);
+        const std::int64_t at = random.between(0, before.back() - 1);
         const std::size_t i = static_cast<std::size_t>(std::upper_bound(before.begin(), before.end(), at) - before.begin() - 1);
         chosen.push_back({&notes[i], at - before[i]});
     }
@@ -197,7 +179,7 @@ std::vector<std::pair<const PassOverNote*, std::int64_t>> chosenDots(const std::
 
 }  // namespace
 
-std::string brokenClaim(const ProbedDrawing& d, std::size_t budget, std::mt19937_64& random)
+std::string brokenClaim(const ProbedDrawing& d, std::size_t budget, testing_support::TestRandom& random)
 {
     Yardstick yardstick(d.p.r, d.surface);
     for (const auto& [note, i] : chosenDots(d.notes, budget, random)) {

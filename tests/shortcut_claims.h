@@ -5,9 +5,9 @@
 // of its Shortcut says.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,17 +15,22 @@
 #include "shortcut_probe.h"
 #include "spiral_math.h"
 #include "surface.h"
+#include "test_random.h"
 
 namespace spiral::testing_support {
 
-// Every shortcut, in the order of the enum.
-inline constexpr fast::Shortcut kEveryShortcut[] = {
-    fast::Shortcut::kRun,      fast::Shortcut::kBlock,         fast::Shortcut::kChainRun,
-    fast::Shortcut::kChainMiss, fast::Shortcut::kFilledAnnulus, fast::Shortcut::kTailSkip,
-    fast::Shortcut::kTailScan,  fast::Shortcut::kQuiet,         fast::Shortcut::kNothingShows,
-};
+// Every shortcut, in the order of the enum (fast::kShortcuts).
+inline constexpr auto kEveryShortcut = [] {
+    std::array<fast::Shortcut, std::size(fast::kShortcuts)> every{};
+    for (std::size_t i = 0; i < every.size(); ++i)
+        every[i] = fast::kShortcuts[i].shortcut;
+    return every;
+}();
 
-const char* nameOf(fast::Shortcut s);
+inline const char* nameOf(fast::Shortcut s)
+{
+    return fast::factsOf(s).tag;
+}
 
 // Dots first, first + stride, ..., count of them, passed over by one
 // shortcut.
@@ -54,6 +59,6 @@ std::int64_t notesOf(const ProbedDrawing& d, fast::Shortcut s);
 // empty when none does. Every dot of the notes is checked when they hold
 // at most `budget`; else both ends of budget / 2 notes and budget / 2
 // dots, drawn from `random`.
-std::string brokenClaim(const ProbedDrawing& d, std::size_t budget, std::mt19937_64& random);
+std::string brokenClaim(const ProbedDrawing& d, std::size_t budget, testing_support::TestRandom& random);
 
 }  // namespace spiral::testing_support

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <iostream>
 #include <map>
-#include <random>
 #include <string>
 #include <utility>
 
@@ -23,6 +22,7 @@
 #include "spiral_math.h"
 #include "spiral_setup.h"
 #include "surface.h"
+#include "test_random.h"
 #include "test_seed.h"
 
 using namespace spiral;
@@ -101,9 +101,20 @@ const Built kBuilt[] = {
 
 }  // namespace
 
+// A shortcut added without a drawing built for it would go untested.
+TEST(Shortcuts, EveryShortcutHasABuiltDrawing)
+{
+    for (const Shortcut shortcut : kEveryShortcut) {
+        bool built = false;
+        for (const Built& b : kBuilt)
+            built |= b.shortcut == shortcut;
+        EXPECT_TRUE(built) << nameOf(shortcut) << " (" << fast::factsOf(shortcut).claim << ")";
+    }
+}
+
 TEST(Shortcuts, EachFiresOnADrawingBuiltForIt)
 {
-    std::mt19937_64 random(1);
+    testing_support::TestRandom random(1);
     for (const Built& b : kBuilt) {
         SCOPED_TRACE(std::string(nameOf(b.shortcut)) + ", " + b.what + ": " + commandLine(b.drawing));
         const ProbedDrawing d = drawProbed(b.drawing);
@@ -236,15 +247,9 @@ private:
         return c;
     }
 
-    std::int64_t between(std::int64_t lo, std::int64_t hi)
-    {
-        return std::uniform_int_distribution<std::int64_t>(lo, hi)(random_);
-    }
-    double logUniform(double lo, double hi)
-    {
-        return lo * std::pow(hi / lo, std::uniform_real_distribution<double>(0, 1)(random_));
-    }
-    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
+    std::int64_t between(std::int64_t lo, std::int64_t hi) { return random_.between(lo, hi); }
+    double logUniform(double lo, double hi) { return random_.logUniform(lo, hi); }
+    bool chance(double p) { return random_.chance(p); }
     std::int64_t sign() { return chance(0.5) ? 1 : -1; }
     // A whole number from lo to hi, log-uniform, as text; signedText's of
     // either sign.
@@ -258,7 +263,7 @@ private:
         return std::to_string(s * static_cast<std::int64_t>(logUniform(lo, hi)));
     }
 
-    std::mt19937_64 random_;
+    testing_support::TestRandom random_;
 };
 
 // Whether the drawing draws dots and its loop ends by dot `last`.
@@ -281,7 +286,7 @@ TEST(Shortcuts, EveryDotPassedOverWouldChangeNothing)
     const std::uint64_t seed = testing_support::testSeed();
     SCOPED_TRACE(testing_support::seedTrace(seed));
     DrawingMaker maker(seed);
-    std::mt19937_64 random(seed);
+    testing_support::TestRandom random(seed);
     std::map<Shortcut, std::int64_t> fired;
     const std::pair<Family, int> families[] = {
         {Family::kAnySize, 65}, {Family::kDenseTurns, 20}, {Family::kFarTurns, 15}, {Family::kCircleTurns, 10}};

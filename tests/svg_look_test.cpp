@@ -9,7 +9,6 @@
 #include <climits>
 #include <cmath>
 #include <iostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "svg_look.h"
 #include "svg_picture.h"
 #include "svg_writer.h"
+#include "test_random.h"
 #include "test_seed.h"
 #include "wrap32.h"
 
@@ -158,13 +158,12 @@ TEST(SvgLook, HugeDiscsAroundThePicture)
 {
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE(seedTrace(seed));
-    std::mt19937_64 engine(seed);
+    testing_support::TestRandom random(seed);
     for (const std::int32_t r : {4097, 65537, 16777217, -536870913, 1073741000}) {
         const double R = std::abs(static_cast<double>(r));
-        std::uniform_real_distribution<double> angle(0, 6.283185307179586), inward(50, 200);
         std::vector<Point> centres;
         for (int i = 0; i < 12; ++i) {
-            const double a = angle(engine), d = R + 250 - inward(engine);
+            const double a = random.real(0, 6.283185307179586), d = R + 250 - random.real(50, 200);
             centres.push_back({static_cast<std::int32_t>(250 + d * std::cos(a)),
                                static_cast<std::int32_t>(250 + d * std::sin(a))});
         }

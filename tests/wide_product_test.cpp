@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 
+#include "test_random.h"
 #include "test_seed.h"
 #include "wide_product.h"
 
@@ -34,7 +34,7 @@ TEST(WideProduct, AgreesWithTheCompilers128BitIntegers)
     __extension__ typedef unsigned __int128 u128;
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE(seedTrace(seed));
-    std::mt19937_64 random(seed);
+    spiral::testing_support::TestRandom random(seed);
     auto wide = [](u128 v) { return Wide{static_cast<std::uint64_t>(v >> 64), static_cast<std::uint64_t>(v)}; };
     for (int i = 0; i < 200000; ++i) {
         // Operands of every width, so that carries come from each column.

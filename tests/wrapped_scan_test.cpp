@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <vector>
 
+#include "test_random.h"
 #include "test_seed.h"
 #include "wrapped_scan.h"
 
@@ -88,21 +88,20 @@ TEST(WrappedScan, ReportsEveryDotNearTheRasterAndNoneFarFromIt)
 {
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE(seedTrace(seed));
-    std::mt19937_64 random(seed);
-    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    spiral::testing_support::TestRandom random(seed);
     const double limits[] = {0x1p29, 0x1p26, 0x1p20, 300};
     int sure = 0;
     for (int i = 0; i < 400 && !HasFailure(); ++i) {
-        const double turn = std::copysign(std::exp2(uniform(-30, -10)), uniform(-1, 1));
-        const std::int64_t length = kSweepGroup * static_cast<std::int64_t>(uniform(1, kLongestSweep / kSweepGroup + 1));
+        const double turn = std::copysign(std::exp2(random.real(-30, -10)), random.real(-1, 1));
+        const std::int64_t length = kSweepGroup * static_cast<std::int64_t>(random.real(1, kLongestSweep / kSweepGroup + 1));
         // The radius changes by at most 1% over a sweep, as in a drawing.
-        const double growth = std::exp2(uniform(-8, 4)) * turn * (uniform(-1, 1) < 0 ? -1 : 1);
+        const double growth = std::exp2(random.real(-8, 4)) * turn * (random.real(-1, 1) < 0 ? -1 : 1);
         const double most = 0x1p-7 / static_cast<double>(length);
-        const double radius = std::exp2(uniform(31, 62)), angle = uniform(-4, 4);
+        const double radius = std::exp2(random.real(31, 62)), angle = random.real(-4, 4);
         const Scan s{turn,
                      std::clamp(growth, -most, most),
-                     std::nearbyint(uniform(-0x1p31, 0x1p31)),
-                     std::nearbyint(uniform(-0x1p31, 0x1p31)),
+                     std::nearbyint(random.real(-0x1p31, 0x1p31)),
+                     std::nearbyint(random.real(-0x1p31, 0x1p31)),
                      radius * std::cos(angle),
                      radius * std::sin(angle),
                      limits[i % 4],

@@ -10,10 +10,12 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bmp_writer.h"
 #include "drawing_history.h"
+#include "entries.h"
 #include "errors.h"
 #include "form_texts.h"
 #include "renderer.h"
@@ -93,6 +95,25 @@ void jsonString(std::string& out, const char* text)
     out += '"';
 }
 
+// The page's names for each entry's words (entries.h), in entry order;
+// none where the entry has no such word of its own (φ's label is kPhi).
+struct EntryKeys {
+    const char* label;
+    const char* name;
+    const char* help;
+    const char* defaultText;
+};
+constexpr EntryKeys kEntryKeys[spiral::kEntryCount] = {
+    {"dotSize", nullptr, "dotSizeHelp", "dotSizeDefault"},
+    {"dotDensity", nullptr, "densityHelp", "densityDefault"},
+    {"defaultTheta", nullptr, "thetaHelp", "thetaDefault"},
+    {"canvasWidth", nullptr, "widthHelp", "widthDefault"},
+    {"canvasHeight", nullptr, "heightHelp", "heightDefault"},
+    {nullptr, "phiName", "phiHelp", "phiDefault"},
+    {nullptr, "numeratorName", "numeratorHelp", "scaleNumDefault"},
+    {nullptr, "denominatorName", "denominatorHelp", "scaleDenDefault"},
+};
+
 std::string pageTexts()
 {
     using namespace form_texts;
@@ -100,12 +121,7 @@ std::string pageTexts()
         {"title", kTitle},
         {"phiNote", kPhiNote},
         {"fileName", kFileName},
-        {"canvasWidth", kCanvasWidth},
-        {"canvasHeight", kCanvasHeight},
         {"pixel", kPixel},
-        {"dotSize", kDotSize},
-        {"dotDensity", kDotDensity},
-        {"defaultTheta", kDefaultTheta},
         {"dontEnter", kDontEnter},
         {"slash", kSlash},
         {"bernoulliFormula", kBernoulliFormula},
@@ -123,27 +139,9 @@ std::string pageTexts()
         {"full", kFull},
         {"cut", kCut},
         {"savePictureAs", kSavePictureAs},
-        {"phiName", kPhiName},
-        {"numeratorName", kNumeratorName},
-        {"denominatorName", kDenominatorName},
         {"pictureName", kPictureName},
         {"integer", kInteger},
-        {"phiHelp", kPhiHelp},
         {"fileNameHelp", kFileNameHelp},
-        {"widthHelp", kWidthHelp},
-        {"heightHelp", kHeightHelp},
-        {"numeratorHelp", kNumeratorHelp},
-        {"denominatorHelp", kDenominatorHelp},
-        {"dotSizeHelp", kDotSizeHelp},
-        {"densityHelp", kDensityHelp},
-        {"thetaHelp", kThetaHelp},
-    };
-    const spiral::SpiralTexts defaults;
-    const std::pair<const char*, const std::string*> entries[] = {
-        {"dotSizeDefault", &defaults.dotSize}, {"densityDefault", &defaults.density},
-        {"thetaDefault", &defaults.theta},     {"widthDefault", &defaults.width},
-        {"heightDefault", &defaults.height},   {"phiDefault", &defaults.phi},
-        {"scaleNumDefault", &defaults.scaleNum}, {"scaleDenDefault", &defaults.scaleDen},
     };
     std::string out = "{";
     for (const auto& [key, text] : texts) {
@@ -153,11 +151,19 @@ std::string pageTexts()
         out += ':';
         jsonString(out, text);
     }
-    for (const auto& [key, text] : entries) {
-        out += ',';
-        jsonString(out, key);
-        out += ':';
-        jsonString(out, text->c_str());
+    for (std::size_t i = 0; i < spiral::kEntryCount; ++i) {
+        const spiral::EntryFacts& facts = spiral::entries()[i];
+        const EntryKeys& keys = kEntryKeys[i];
+        for (const auto& [key, text] : {std::pair{keys.label, facts.label}, std::pair{keys.name, facts.accessibleName},
+                                        std::pair{keys.help, facts.windowHelp},
+                                        std::pair{keys.defaultText, facts.defaultText}}) {
+            if (!key)
+                continue;
+            out += ',';
+            jsonString(out, key);
+            out += ':';
+            jsonString(out, text);
+        }
     }
     return out + "}";
 }

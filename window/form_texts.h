@@ -1,6 +1,7 @@
 // The window's own words: captions, labels, the groups' items and the names
 // and help lines that assistive tools read. Plain UTF-8 without Qt, so that
 // the web page takes the very same texts from the core's WebAssembly module.
+// The eight entries' labels, names and help lines are in spiral/entries.h.
 #pragma once
 
 namespace form_texts {
@@ -10,12 +11,7 @@ inline constexpr char kTitle[] = "Drawing a volutra";
 // Labels.
 inline constexpr char kPhiNote[] = "deg (0 deg = radial, 90 deg = circular)";
 inline constexpr char kFileName[] = "file name";
-inline constexpr char kCanvasWidth[] = "canvas width";
-inline constexpr char kCanvasHeight[] = "canvas height";
 inline constexpr char kPixel[] = "pixel";
-inline constexpr char kDotSize[] = "dot size";
-inline constexpr char kDotDensity[] = "dot density";
-inline constexpr char kDefaultTheta[] = "default theta";
 inline constexpr char kDontEnter[] = "<Don't enter 0 or 90>";
 inline constexpr char kSlash[] = "/";
 
@@ -42,22 +38,12 @@ inline constexpr char kCut[] = "cut";
 inline constexpr char kCopyPicture[] = "Copy picture";
 inline constexpr char kSavePictureAs[] = "Save picture as…";
 
-// Names for assistive tools, where a label says less than the entry takes.
-inline constexpr char kPhiName[] = "φ (degrees)";
-inline constexpr char kNumeratorName[] = "a numerator";
-inline constexpr char kDenominatorName[] = "a denominator";
+// The picture's name for assistive tools.
 inline constexpr char kPictureName[] = "spiral picture";
 
-// What each entry takes, in one line; the numeric ones end in kInteger.
+// Every numeric entry's help line ends in kInteger; the file name's entry,
+// no entry of the drawing, has its help here.
 inline constexpr char kInteger[] = "an integer; hexadecimal after $, x or 0x";
-inline constexpr char kPhiHelp[] = "Pitch of Bernoulli's spiral in degrees (0 or 90 is not a pitch)";
 inline constexpr char kFileNameHelp[] = "Where \"save image\" writes the picture as BMP, the name exactly as typed";
-inline constexpr char kWidthHelp[] = "Width of the area cleared and drawn in, in pixels";
-inline constexpr char kHeightHelp[] = "Height of the area cleared and drawn in, in pixels";
-inline constexpr char kNumeratorHelp[] = "Numerator of the scale a, in pixels";
-inline constexpr char kDenominatorHelp[] = "Denominator of the scale a";
-inline constexpr char kDotSizeHelp[] = "Width of each dot in pixels";
-inline constexpr char kDensityHelp[] = "Dots per degree of turn";
-inline constexpr char kThetaHelp[] = "Start angle in degrees, counter-clockwise";
 
 }  // namespace form_texts

@@ -9,6 +9,8 @@
 #include "picture_encoding.h"
 #include "picture_file.h"
 
+using spiral::PictureFormat;
+
 namespace {
 
 QString filterOf(const spiral::PictureFormatName& f)

@@ -20,13 +20,11 @@ class Surface;
 class SvgPicture;
 }
 
-using spiral::PictureFormat;
-
 // The save dialog's answer: the name, empty when the user cancelled, and
 // the format to write.
 struct SaveAnswer {
     QString fileName;
-    PictureFormat format = PictureFormat::Png;
+    spiral::PictureFormat format = spiral::PictureFormat::Png;
 };
 
 // Asks for the name; the tests answer in its place.
@@ -52,7 +50,8 @@ void copyPicture(const QImage& image);
 // EFCreateError or EWriteError as "save image" does, and ESvgLimit for
 // shapes too many for SVG.
 void savePictureAs(const spiral::Surface& surface, const spiral::SvgPicture& shapes,
-                   const std::vector<spiral::Drawing>& drawings, const QString& fileName, PictureFormat format);
+                   const std::vector<spiral::Drawing>& drawings, const QString& fileName,
+                   spiral::PictureFormat format);
 
 // The file dialog for a picture to open drawings from, PNG and SVG
 // offered; empty when the user cancelled.

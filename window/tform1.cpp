@@ -19,6 +19,7 @@
 #include "command_keys.h"
 #include "control_scroller.h"
 #include "drawing_history.h"
+#include "entries.h"
 #include "entrybytes.h"
 #include "entryedit.h"
 #include "errors.h"
@@ -42,11 +43,16 @@ QString text(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-// An entry's default text: the draw command's own default.
-QString fromDefault(std::string spiral::SpiralTexts::*field)
+// The words of the label that stands for an entry.
+QString entryLabel(spiral::Entry entry)
 {
-    static const spiral::SpiralTexts defaults;
-    return QString::fromStdString(defaults.*field);
+    return QString::fromUtf8(spiral::factsOf(entry).label);
+}
+
+// An entry's default text: the draw command's own default.
+QString fromDefault(spiral::Entry entry)
+{
+    return QString::fromUtf8(spiral::factsOf(entry).defaultText);
 }
 
 // The window is laid out for a 729 x 706 sizeable frame whose top-left
@@ -161,13 +167,36 @@ const QString kTheta = text(form_texts::kTheta);
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
+    setUpFrame();
+    makeLabels();
+    makeControls();
+    orderTabs();
+    describeControls(*this);
+    bindCommandKeys(*this);
+    // Last, once every control stands at its place.
+    scroller_ = new ControlScroller(this, kControlsMargin);
+    connectCommands();
+
+    // The window is complete: draw the default spiral, which makes the surface.
+    Button1Click(this);
+}
+
+// The client area's size and the frame's place (see kFramePosition), the
+// title and the font every control inherits.
+void TForm1::setUpFrame()
+{
     installAccessibleRoles();
     setWindowTitle(text(form_texts::kTitle));
     setFont(windowFont());
     resize(kClientWidth, kClientHeight);
     setMinimumSize(kMinimumClientSize);
     move(kFramePosition);
+}
 
+// The picture and the labels, in the order they paint: a later label
+// covers an earlier one.
+void TForm1::makeLabels()
+{
     Image1 = new SurfaceView(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(120, 168, 500, 500);
@@ -175,8 +204,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Label6 = makeLabel(this, "Label6", {136, 128, 192, 12},
                        text(form_texts::kPhiNote));
     Label9 = makeLabel(this, "Label9", {368, 132, 47, 12}, text(form_texts::kFileName));
-    Label11 = makeLabel(this, "Label11", {412, 84, 67, 12}, text(form_texts::kCanvasWidth));
-    Label12 = makeLabel(this, "Label12", {412, 108, 71, 12}, text(form_texts::kCanvasHeight));
+    Label11 = makeLabel(this, "Label11", {412, 84, 67, 12}, entryLabel(spiral::Entry::Width));
+    Label12 = makeLabel(this, "Label12", {412, 108, 71, 12}, entryLabel(spiral::Entry::Height));
     Label13 = makeLabel(this, "Label13", {548, 84, 24, 12}, text(form_texts::kPixel));
     Label14 = makeLabel(this, "Label14", {548, 108, 24, 12}, text(form_texts::kPixel));
     Label15 = makeLabel(this, "Label15", {312, 28, 99, 23}, text(form_texts::kBernoulliFormula),
@@ -188,27 +217,31 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Label3 = makeLabel(this, "Label3", {392, 28, 10, 23}, kTheta, LabelFont::Greek);
     Label5 = makeLabel(this, "Label5", {136, 100, 6, 12}, text(form_texts::kSlash));
     Label4 = makeLabel(this, "Label4", {56, 92, 10, 23}, text(form_texts::kScaleA), LabelFont::Formula);
-    Label7 = makeLabel(this, "Label7", {32, 44, 40, 12}, text(form_texts::kDotSize));
-    Label8 = makeLabel(this, "Label8", {16, 68, 57, 12}, text(form_texts::kDotDensity));
+    Label7 = makeLabel(this, "Label7", {32, 44, 40, 12}, entryLabel(spiral::Entry::DotSize));
+    Label8 = makeLabel(this, "Label8", {16, 68, 57, 12}, entryLabel(spiral::Entry::Density));
     Label10 = makeLabel(this, "Label10", {312, 52, 36, 23}, text(form_texts::kArchimedesFormula),
                         LabelFont::Formula);
     Label17 = makeLabel(this, "Label17", {348, 52, 10, 23}, kTheta, LabelFont::Greek);
-    Label18 = makeLabel(this, "Label18", {232, 96, 65, 12}, text(form_texts::kDefaultTheta));
+    Label18 = makeLabel(this, "Label18", {232, 96, 65, 12}, entryLabel(spiral::Entry::Theta));
     Label19 = makeLabel(this, "Label19", {56, 148, 108, 12}, text(form_texts::kDontEnter));
+}
 
+// The buttons, entries and groups, in the order the window was built with.
+void TForm1::makeControls()
+{
     BitBtn1 = new CloseButton(this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(20, 620, 75, 53);
     Button1 = makeButton(this, "Button1", {24, 176, 75, 61}, text(form_texts::kDrawSpiral));
-    Edit4 = makeEdit(this, "Edit4", {76, 124, 53, 20}, fromDefault(&spiral::SpiralTexts::phi));
+    Edit4 = makeEdit(this, "Edit4", {76, 124, 53, 20}, fromDefault(spiral::Entry::Phi));
     Edit5 = makeEdit(this, "Edit5", {420, 128, 121, 20}, QStringLiteral("c:\\volutra.bmp"));
     Button3 = makeButton(this, "Button3", {552, 128, 75, 25}, text(form_texts::kSaveImage));
-    Edit7 = makeEdit(this, "Edit7", {488, 80, 53, 20}, fromDefault(&spiral::SpiralTexts::width));
-    Edit8 = makeEdit(this, "Edit8", {488, 104, 53, 20}, fromDefault(&spiral::SpiralTexts::height));
-    Edit1 = makeEdit(this, "Edit1", {76, 96, 53, 20}, fromDefault(&spiral::SpiralTexts::scaleNum));
-    Edit2 = makeEdit(this, "Edit2", {148, 96, 53, 20}, fromDefault(&spiral::SpiralTexts::scaleDen));
-    Edit3 = makeEdit(this, "Edit3", {76, 40, 53, 20}, fromDefault(&spiral::SpiralTexts::dotSize));
-    Edit6 = makeEdit(this, "Edit6", {76, 64, 53, 20}, fromDefault(&spiral::SpiralTexts::density));
+    Edit7 = makeEdit(this, "Edit7", {488, 80, 53, 20}, fromDefault(spiral::Entry::Width));
+    Edit8 = makeEdit(this, "Edit8", {488, 104, 53, 20}, fromDefault(spiral::Entry::Height));
+    Edit1 = makeEdit(this, "Edit1", {76, 96, 53, 20}, fromDefault(spiral::Entry::ScaleNum));
+    Edit2 = makeEdit(this, "Edit2", {148, 96, 53, 20}, fromDefault(spiral::Entry::ScaleDen));
+    Edit3 = makeEdit(this, "Edit3", {76, 40, 53, 20}, fromDefault(spiral::Entry::DotSize));
+    Edit6 = makeEdit(this, "Edit6", {76, 64, 53, 20}, fromDefault(spiral::Entry::Density));
 
     RadioGroup1 = new RadioGroup(text(form_texts::kSpiralGroup),
                                  {text(form_texts::kBernoulli), text(form_texts::kArchimedes)}, 1,
@@ -220,10 +253,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
     RadioGroup2->setGeometry(536, 12, 85, 49);
 
-    Edit9 = makeEdit(this, "Edit9", {300, 92, 53, 20}, fromDefault(&spiral::SpiralTexts::theta));
+    Edit9 = makeEdit(this, "Edit9", {300, 92, 53, 20}, fromDefault(spiral::Entry::Theta));
+}
 
-    // The tab order happens to follow the order of making, but it is a
-    // property of its own; each group is entered at its selected item.
+// The tab order happens to follow the order of making, but it is a
+// property of its own; each group is entered at its selected item.
+void TForm1::orderTabs()
+{
     QWidget* const tabOrder[] = {
         BitBtn1, Button1, Edit4, Edit5, Button3, Edit7, Edit8, Edit1, Edit2, Edit3, Edit6,
         RadioGroup1->button(0), RadioGroup1->button(1),
@@ -232,14 +268,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     };
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
 
-    describeControls(*this);
-    bindCommandKeys(*this);
-    // Last, once every control stands at its place.
-    scroller_ = new ControlScroller(this, kControlsMargin);
-
-    // The application object reports what escapes a command before it can
-    // reach Qt's code.
+// The application object reports what escapes a command before it can
+// reach Qt's code.
+void TForm1::connectCommands()
+{
     connect(Button1, &QPushButton::clicked, this,
             [this] { Application::runCommand([this] { Button1Click(Button1); }); });
     // A save says where the file went; the command itself stays as it is.
@@ -260,9 +294,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     acceptPictureDrops(*this, [this](const QString& fileName) {
         Application::runCommand([this, fileName] { OpenDrawings(fileName); });
     });
-
-    // The window is complete: draw the default spiral, which makes the surface.
-    Button1Click(this);
 }
 
 void TForm1::Button1Click(QObject* /*Sender*/)
@@ -286,13 +317,8 @@ void TForm1::OpenDrawings(const QString& fileName)
 
 void TForm1::showEntries(const spiral::Drawing& d)
 {
-    const std::pair<QLineEdit*, const std::string*> entries[] = {
-        {Edit3, &d.texts.dotSize}, {Edit6, &d.texts.density}, {Edit9, &d.texts.theta},
-        {Edit7, &d.texts.width},   {Edit8, &d.texts.height},  {Edit4, &d.texts.phi},
-        {Edit1, &d.texts.scaleNum}, {Edit2, &d.texts.scaleDen},
-    };
-    for (const auto& [edit, text] : entries)
-        edit->setText(messageText(*text));
+    for (const EntryControls& c : entryControls())
+        (this->*c.edit)->setText(messageText(d.texts.*spiral::factsOf(c.entry).text));
     RadioGroup1->setItemIndexQuietly(d.spiralType);
     RadioGroup2->setItemIndexQuietly(d.drawMode);
 }
@@ -300,15 +326,21 @@ void TForm1::showEntries(const spiral::Drawing& d)
 spiral::SpiralTexts TForm1::entryTexts() const
 {
     spiral::SpiralTexts texts;
-    texts.dotSize = entryBytes(Edit3->text());
-    texts.density = entryBytes(Edit6->text());
-    texts.theta = entryBytes(Edit9->text());
-    texts.width = entryBytes(Edit7->text());
-    texts.height = entryBytes(Edit8->text());
-    texts.phi = entryBytes(Edit4->text());
-    texts.scaleNum = entryBytes(Edit1->text());
-    texts.scaleDen = entryBytes(Edit2->text());
+    for (const EntryControls& c : entryControls())
+        texts.*spiral::factsOf(c.entry).text = entryBytes((this->*c.edit)->text());
     return texts;
+}
+
+std::span<const EntryControls> TForm1::entryControls()
+{
+    using spiral::Entry;
+    static constexpr EntryControls kControls[] = {
+        {Entry::DotSize, &TForm1::Edit3, &TForm1::Label7},  {Entry::Density, &TForm1::Edit6, &TForm1::Label8},
+        {Entry::Theta, &TForm1::Edit9, &TForm1::Label18},   {Entry::Width, &TForm1::Edit7, &TForm1::Label11},
+        {Entry::Height, &TForm1::Edit8, &TForm1::Label12},  {Entry::Phi, &TForm1::Edit4, &TForm1::Label1},
+        {Entry::ScaleNum, &TForm1::Edit1, nullptr},         {Entry::ScaleDen, &TForm1::Edit2, nullptr},
+    };
+    return kControls;
 }
 
 void TForm1::Button3Click(QObject* /*Sender*/)

@@ -8,6 +8,9 @@
 #include <QRect>
 #include <QWidget>
 
+#include <span>
+
+#include "errors.h"
 #include "spiral_texts.h"
 
 namespace spiral {
@@ -23,6 +26,17 @@ class ControlScroller;
 class RadioGroup;
 class SaveNote;
 class SurfaceView;
+
+class TForm1;
+
+// The controls that stand for one of the eight entries (entries.h).
+struct EntryControls {
+    spiral::Entry entry;
+    QLineEdit* TForm1::*edit;
+    // The label that stands for this entry alone, or none (the "a" of
+    // a = numerator / denominator stands for two).
+    QLabel* TForm1::*label;
+};
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -42,6 +56,9 @@ public:
 
     // The eight texts the draw command reads, as the entries hold them now.
     spiral::SpiralTexts entryTexts() const;
+
+    // The entries' controls, in entry order.
+    static std::span<const EntryControls> entryControls();
 
     // Scrolls the controls where the window is too small for them.
     ControlScroller* scroller() const { return scroller_; }
@@ -98,6 +115,13 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // The constructor's steps, in order.
+    void setUpFrame();
+    void makeLabels();
+    void makeControls();
+    void orderTabs();
+    void connectCommands();
+
     void fitFrame();
     void showSaved(const QString& fileName);
 

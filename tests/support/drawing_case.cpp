@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "entries.h"
 #include "entry_integer.h"
 #include "errors.h"
 #include "extended.h"
@@ -15,21 +16,11 @@ namespace spiral::testing_support {
 
 namespace {
 
-// The texts in entry order, with their command-line options.
-struct TextField {
-    std::string DrawingCase::*text;
-    const char* option;
+// The case's named fields, in entry order (entries.h).
+constexpr std::array<std::string DrawingCase::*, kEntryCount> kCaseTexts{
+    &DrawingCase::dotSize, &DrawingCase::density, &DrawingCase::theta,    &DrawingCase::width,
+    &DrawingCase::height,  &DrawingCase::phi,     &DrawingCase::scaleNum, &DrawingCase::scaleDen,
 };
-constexpr std::array<TextField, 8> kTextFields{{
-    {&DrawingCase::dotSize, "--dot-size"},
-    {&DrawingCase::density, "--density"},
-    {&DrawingCase::theta, "--theta"},
-    {&DrawingCase::width, "--width"},
-    {&DrawingCase::height, "--height"},
-    {&DrawingCase::phi, "--phi"},
-    {&DrawingCase::scaleNum, "--scale-num"},
-    {&DrawingCase::scaleDen, "--scale-den"},
-}};
 
 // A text as one shell word: bare when it is plain, in single quotes when
 // it holds blanks or signs a shell reads, and as $'...' with escapes when
@@ -81,12 +72,18 @@ std::optional<int> decimalInt(std::string_view line)
 
 SpiralTexts DrawingCase::texts() const
 {
-    return {dotSize, density, theta, width, height, phi, scaleNum, scaleDen};
+    SpiralTexts t;
+    for (std::size_t i = 0; i < kEntryCount; ++i)
+        t.*entries()[i].text = this->*kCaseTexts[i];
+    return t;
 }
 
 DrawingCase DrawingCase::of(const SpiralTexts& t, int spiralType, int drawMode)
 {
-    return {spiralType, drawMode, t.dotSize, t.density, t.theta, t.width, t.height, t.phi, t.scaleNum, t.scaleDen};
+    DrawingCase c{.spiralType = spiralType, .drawMode = drawMode};
+    for (std::size_t i = 0; i < kEntryCount; ++i)
+        c.*kCaseTexts[i] = t.*entries()[i].text;
+    return c;
 }
 
 std::string commandLine(const DrawingCase& c)
@@ -101,11 +98,11 @@ std::string commandLine(const DrawingCase& c)
     else
         line += " [draw mode " + std::to_string(c.drawMode) + "]";
     const DrawingCase defaults;
-    for (const TextField& field : kTextFields) {
-        const std::string& text = c.*field.text;
-        if (text == defaults.*field.text)
+    for (std::size_t i = 0; i < kEntryCount; ++i) {
+        const std::string& text = c.*kCaseTexts[i];
+        if (text == defaults.*kCaseTexts[i])
             continue;
-        line += std::string(" ") + field.option + "=" + shellWord(text);
+        line += std::string(" --") + entries()[i].name + "=" + shellWord(text);
         if (text.find('\0') != std::string::npos)
             line += " [holds a NUL character]";
     }
@@ -126,10 +123,10 @@ std::optional<DrawingCase> fromFuzzInput(std::string_view input)
         return std::nullopt;
     c.spiralType = *spiralType;
     c.drawMode = *drawMode;
-    for (const TextField& field : kTextFields) {
+    for (std::string DrawingCase::*text : kCaseTexts) {
         if (input.empty())
             break;
-        c.*field.text = field.text == kTextFields.back().text ? std::string(input) : std::string(takeLine(input));
+        c.*text = text == kCaseTexts.back() ? std::string(input) : std::string(takeLine(input));
     }
     return c;
 }
@@ -137,9 +134,9 @@ std::optional<DrawingCase> fromFuzzInput(std::string_view input)
 std::string fuzzInput(const DrawingCase& c)
 {
     std::string input = std::to_string(c.spiralType) + "\n" + std::to_string(c.drawMode);
-    for (const TextField& field : kTextFields) {
-        const std::string& text = c.*field.text;
-        const bool last = field.text == kTextFields.back().text;
+    for (std::string DrawingCase::*field : kCaseTexts) {
+        const std::string& text = c.*field;
+        const bool last = field == kCaseTexts.back();
         if (!last && text.find('\n') != std::string::npos)
             throw std::invalid_argument("a fuzz_draw input holds a newline only in its last text");
         if (last && text.empty())

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-#include <random>
 #include <string>
 
 #include "drawing_case.h"
 #include "errors.h"
 #include "spiral_math.h"
+#include "test_random.h"
 
 namespace spiral::testing_support {
 
@@ -34,13 +34,10 @@ public:
     }
 
 private:
-    std::int64_t between(std::int64_t lo, std::int64_t hi)
-    {
-        return std::uniform_int_distribution<std::int64_t>(lo, hi)(random_);
-    }
-    double uniform() { return std::uniform_real_distribution<double>(0, 1)(random_); }
-    bool chance(double p) { return uniform() < p; }
-    double logUniform(double lo, double hi) { return lo * std::pow(hi / lo, uniform()); }
+    std::int64_t between(std::int64_t lo, std::int64_t hi) { return random_.between(lo, hi); }
+    double uniform() { return random_.uniform(); }
+    bool chance(double p) { return random_.chance(p); }
+    double logUniform(double lo, double hi) { return random_.logUniform(lo, hi); }
 
     DrawingCase candidate()
     {
@@ -128,7 +125,7 @@ private:
         }
     }
 
-    std::mt19937_64 random_;
+    TestRandom random_;
 };
 
 }  // namespace spiral::testing_support

@@ -24,6 +24,8 @@
 #include "test_application.h"
 #include "tform1.h"
 
+using spiral::PictureFormat;
+
 namespace {
 
 // What a run of a command left behind.

@@ -26,6 +26,8 @@
 #include "test_application.h"
 #include "tform1.h"
 
+using spiral::PictureFormat;
+
 namespace {
 
 QByteArray contentOf(const QString& path)

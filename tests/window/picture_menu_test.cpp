@@ -29,7 +29,9 @@
 #include "test_application.h"
 #include "tform1.h"
 
-Q_DECLARE_METATYPE(PictureFormat)
+using spiral::PictureFormat;
+
+Q_DECLARE_METATYPE(spiral::PictureFormat)
 
 namespace {
 

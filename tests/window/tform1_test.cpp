@@ -19,6 +19,7 @@
 #include "bmp_writer.h"
 #include "formula_colour.h"
 #include "closebutton.h"
+#include "entries.h"
 #include "expected_box_texts.h"
 #include "radiogroup.h"
 #include "renderer.h"
@@ -103,6 +104,7 @@ private slots:
     void controls_data();
     void controls();
     void controlsAreMadeInTheirOrder();
+    void entriesShowTheirLabelsAndDefaults();
     void greekLetterFitsItsGap_data();
     void greekLetterFitsItsGap();
     void radioGroups_data();
@@ -234,6 +236,19 @@ void TForm1Test::controlsAreMadeInTheirOrder()
     for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         made << w->objectName();
     QCOMPARE(made, expected);
+}
+
+// The window's controls of each entry show what the entries' table says:
+// the label's words and, at first, the default text.
+void TForm1Test::entriesShowTheirLabelsAndDefaults()
+{
+    QCOMPARE(TForm1::entryControls().size(), spiral::entries().size());
+    for (const EntryControls& c : TForm1::entryControls()) {
+        const spiral::EntryFacts& facts = spiral::factsOf(c.entry);
+        QCOMPARE((form.get()->*c.edit)->text(), QString::fromUtf8(facts.defaultText));
+        QCOMPARE(c.label ? (form.get()->*c.label)->text() : QString(),
+                 facts.label ? QString::fromUtf8(facts.label) : QString());
+    }
 }
 
 // A Greek letter stands in a gap of a formula label: the text before the
