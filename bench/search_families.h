@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing_case.h"
+#include "tests/support/drawing_case.h"
 #include "search_random.h"
 
 namespace worst_cases {

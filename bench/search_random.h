@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "test_random.h"
+#include "tests/support/test_random.h"
 
 namespace worst_cases {
 

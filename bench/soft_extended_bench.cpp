@@ -10,7 +10,7 @@
 
 #include "spiral/numbers/soft_extended.h"
 #if defined(__x86_64__)
-#include "x87_differential.h"
+#include "tests/support/x87_differential.h"
 #endif
 
 namespace {

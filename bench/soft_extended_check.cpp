@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "spiral/numbers/extended.h"
-#include "x87_differential.h"
+#include "tests/support/x87_differential.h"
 
 namespace {
 

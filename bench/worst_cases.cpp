@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing_outcome.h"
+#include "tests/support/drawing_outcome.h"
 #include "spiral/numbers/errors.h"
 #include "spiral/reference/evaluation_count.h"
 #include "spiral/numbers/extended.h"

@@ -62,7 +62,7 @@ endforeach()
 
 file(GLOB_RECURSE all RELATIVE ${TOP} ${TOP}/*.h ${TOP}/*.cpp)
 foreach(f IN LISTS all)
-  if(f MATCHES "^(build|tests)/")
+  if(f MATCHES "^(build/|tests/levels/uphill/)")
     continue()
   endif()
   includes_of(${TOP}/${f} paths)

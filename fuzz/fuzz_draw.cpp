@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "drawing_outcome.h"
+#include "tests/support/drawing_outcome.h"
 #include "spiral/numbers/entry_integer.h"
 #include "spiral/raster/surface.h"
 

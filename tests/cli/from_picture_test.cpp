@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../program_run.h"
-#include "../scratch_folder.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_folder.h"
 #include "spiral/numbers/errors.h"
 #include "spiral/formats/png_drawings.h"
 #include "spiral/draw/renderer.h"

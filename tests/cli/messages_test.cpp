@@ -9,7 +9,7 @@
 #include <iconv.h>
 #include <sstream>
 
-#include "../program_run.h"
+#include "tests/support/program_run.h"
 #include "expected_messages.h"
 
 namespace fs = std::filesystem;

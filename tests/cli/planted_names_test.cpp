@@ -9,10 +9,10 @@
 #include <fcntl.h>
 #include <filesystem>
 
-#include "../planted_names.h"
-#include "../program_run.h"
-#include "../save_files.h"
-#include "../scratch_folder.h"
+#include "tests/support/planted_names.h"
+#include "tests/support/program_run.h"
+#include "tests/support/save_files.h"
+#include "tests/support/scratch_folder.h"
 #include "expected_messages.h"
 
 namespace fs = std::filesystem;

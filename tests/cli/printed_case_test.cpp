@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "../program_run.h"
-#include "drawing_outcome.h"
+#include "tests/support/program_run.h"
+#include "tests/support/drawing_outcome.h"
 #include "spiral/numbers/errors.h"
 
 namespace fs = std::filesystem;

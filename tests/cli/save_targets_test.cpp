@@ -6,9 +6,9 @@
 
 #include <fcntl.h>
 
-#include "../program_run.h"
-#include "../save_files.h"
-#include "../scratch_folder.h"
+#include "tests/support/program_run.h"
+#include "tests/support/save_files.h"
+#include "tests/support/scratch_folder.h"
 
 using namespace program_run;
 using namespace save_files;

@@ -7,7 +7,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 
-#include "../program_run.h"
+#include "tests/support/program_run.h"
 #include "expected_messages.h"
 
 namespace fs = std::filesystem;

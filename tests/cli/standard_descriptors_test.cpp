@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "../program_run.h"
-#include "../scratch_folder.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_folder.h"
 #include "expected_messages.h"
 
 namespace fs = std::filesystem;

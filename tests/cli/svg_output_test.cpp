@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../program_run.h"
-#include "../scratch_folder.h"
-#include "svg_look.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/svg_look.h"
 
 namespace fs = std::filesystem;
 using namespace program_run;

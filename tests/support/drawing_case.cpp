@@ -1,4 +1,4 @@
-#include "drawing_case.h"
+#include "tests/support/drawing_case.h"
 
 #include <array>
 #include <charconv>

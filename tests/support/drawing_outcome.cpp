@@ -1,4 +1,4 @@
-#include "drawing_outcome.h"
+#include "tests/support/drawing_outcome.h"
 
 #include <cstdio>
 #include <cstdlib>

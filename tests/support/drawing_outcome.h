@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing_case.h"
+#include "tests/support/drawing_case.h"
 #include "spiral/numbers/errors.h"
 #include "spiral/reference/spiral_math.h"
 #include "spiral/raster/surface.h"

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "expected_messages.h"
-#include "mpfr_reference.h"
+#include "tests/support/mpfr_reference.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mpfr_reference.h"
+#include "tests/support/mpfr_reference.h"
 
 #include <mpfr.h>
 

@@ -9,10 +9,10 @@
 #include <numbers>
 #include <string>
 
-#include "drawing_case.h"
+#include "tests/support/drawing_case.h"
 #include "spiral/numbers/errors.h"
 #include "spiral/reference/spiral_math.h"
-#include "test_random.h"
+#include "tests/support/test_random.h"
 
 namespace spiral::testing_support {
 

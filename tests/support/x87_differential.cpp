@@ -1,4 +1,4 @@
-#include "x87_differential.h"
+#include "tests/support/x87_differential.h"
 
 #include <bit>
 #include <cmath>

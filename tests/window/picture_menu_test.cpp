@@ -25,7 +25,7 @@
 #include "radiogroup.h"
 #include "spiral/raster/surface.h"
 #include "surfaceview.h"
-#include "svg_look.h"
+#include "tests/support/svg_look.h"
 #include "test_application.h"
 #include "tform1.h"
 

@@ -10,10 +10,10 @@
 #include <poll.h>
 #include <sys/stat.h>
 
-#include "../planted_names.h"
-#include "../program_run.h"
-#include "../save_files.h"
-#include "../scratch_folder.h"
+#include "tests/support/planted_names.h"
+#include "tests/support/program_run.h"
+#include "tests/support/save_files.h"
+#include "tests/support/scratch_folder.h"
 #include "expected_box_texts.h"
 #include "spiral/save/save_signals.h"
 #include "test_application.h"
