@@ -34,7 +34,7 @@ void drawSpiral(Surface& surface, const SpiralTexts& texts, int spiralType, int 
     // The fast loop's error bounds assume rounding to nearest throughout.
     const ExtendedRules rules;
     const SpiralParams p = prepareDrawing(surface, texts, spiralType, drawMode, painted);
-    drawDotsFast(surface, p, listener, nullptr, painted);
+    drawDots(surface, p, listener, nullptr, painted);
 }
 
 }  // namespace spiral

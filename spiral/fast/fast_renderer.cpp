@@ -174,7 +174,7 @@ void drawDotsFiltered(DotSink& sink, const SpiralParams& p, bool listed, std::in
 
 }  // namespace
 
-void drawDotsFast(Surface& surface, const SpiralParams& p, DotListener* listener, std::int64_t* lastDot,
+void drawDots(Surface& surface, const SpiralParams& p, DotListener* listener, std::int64_t* lastDot,
                   PaintListener* painted)
 {
     DotSink sink(surface, p.r, listener, painted);

@@ -58,7 +58,7 @@ namespace spiral {
 // (Without a listener, that is the only way to tell which dot raised.)
 // The paint listener, if any, is told of the dots' centres as they are
 // painted (PaintListener).
-void drawDotsFast(Surface& surface, const SpiralParams& p, DotListener* listener,
+void drawDots(Surface& surface, const SpiralParams& p, DotListener* listener,
                   std::int64_t* lastDot = nullptr, PaintListener* painted = nullptr);
 
 }  // namespace spiral

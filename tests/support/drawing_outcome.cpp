@@ -111,7 +111,7 @@ void drawUnlisted(const DrawingCase& c, DrawingOutcome& out)
         const ExtendedRules rules;
         const SpiralParams p = prepareDrawing(out.surface, c.texts(), c.spiralType, c.drawMode);
         drawn = p;
-        drawDotsFast(out.surface, p, nullptr, &out.lastDot);
+        drawDots(out.surface, p, nullptr, &out.lastDot);
     } catch (const Exception& e) {
         out.error = errorKind(e);
         out.message = e.message();

@@ -50,7 +50,7 @@ ProbedDrawing drawProbed(const DrawingCase& c)
     EvaluationCount count;
     evaluationCount = &count;
     try {
-        drawDotsFast(out.surface, out.p, nullptr);
+        drawDots(out.surface, out.p, nullptr);
     } catch (const Exception&) {
     }
     evaluationCount = nullptr;
