@@ -29,12 +29,12 @@ void drawSpiralReference(Surface& surface, const SpiralTexts& texts, int spiralT
 }
 
 void drawSpiral(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode,
-                DotListener* listener, PaintListener* painted)
+                DotListener* listener, PaintListener* paintListener)
 {
     // The fast loop's error bounds assume rounding to nearest throughout.
     const ExtendedRules rules;
-    const SpiralParams p = prepareDrawing(surface, texts, spiralType, drawMode, painted);
-    drawDots(surface, p, listener, nullptr, painted);
+    const SpiralParams p = prepareDrawing(surface, texts, spiralType, drawMode, paintListener);
+    drawDots(surface, p, listener, nullptr, paintListener);
 }
 
 }  // namespace spiral

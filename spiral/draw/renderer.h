@@ -21,7 +21,7 @@ namespace spiral {
 // listener is told of every dot; the paint listener of what the drawing
 // paints, as shapes (its clearing and the centres of its dots).
 void drawSpiral(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode,
-                DotListener* listener = nullptr, PaintListener* painted = nullptr);
+                DotListener* listener = nullptr, PaintListener* paintListener = nullptr);
 
 // The same, evaluating every dot straightforwardly: the reference path.
 void drawSpiralReference(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode,

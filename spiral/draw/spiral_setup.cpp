@@ -85,7 +85,7 @@ std::string loopLimitProblem(const SpiralParams& p)
 }
 
 SpiralParams prepareDrawing(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode,
-                            PaintListener* painted)
+                            PaintListener* paintListener)
 {
     SpiralParams p;
     p.spiralType = spiralType;
@@ -100,8 +100,8 @@ SpiralParams prepareDrawing(Surface& surface, const SpiralTexts& texts, int spir
     surface.setPenColor(kWhite);
     surface.setBrushColor(kWhite);
     surface.Rectangle(0, 0, p.W, p.H);
-    if (painted)
-        painted->cleared(0, 0, p.W, p.H);
+    if (paintListener)
+        paintListener->cleared(0, 0, p.W, p.H);
     surface.setPenColor(kBlack);
 
     const std::int32_t phi = entryInteger(texts.phi, Entry::Phi);

@@ -15,7 +15,7 @@ namespace spiral {
 // raises. The surface's pen and brush are black afterwards. The paint
 // listener, if any, is told of the clearing when it happens.
 SpiralParams prepareDrawing(Surface& surface, const SpiralTexts& texts, int spiralType, int drawMode,
-                            PaintListener* painted = nullptr);
+                            PaintListener* paintListener = nullptr);
 
 // The message of ESpiralLimit for parameters whose loop would not end
 // within 2^31 dots, or empty when it ends.

@@ -175,9 +175,9 @@ void drawDotsFiltered(DotSink& sink, const SpiralParams& p, bool listed, std::in
 }  // namespace
 
 void drawDots(Surface& surface, const SpiralParams& p, DotListener* listener, std::int64_t* lastDot,
-                  PaintListener* painted)
+                  PaintListener* paintListener)
 {
-    DotSink sink(surface, p.r, listener, painted);
+    DotSink sink(surface, p.r, listener, paintListener);
     std::int64_t current = -1;
     try {
         if (FastDrawing::handles(p))

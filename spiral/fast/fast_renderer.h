@@ -59,6 +59,6 @@ namespace spiral {
 // The paint listener, if any, is told of the dots' centres as they are
 // painted (PaintListener).
 void drawDots(Surface& surface, const SpiralParams& p, DotListener* listener,
-                  std::int64_t* lastDot = nullptr, PaintListener* painted = nullptr);
+                  std::int64_t* lastDot = nullptr, PaintListener* paintListener = nullptr);
 
 }  // namespace spiral

@@ -25,13 +25,13 @@ constexpr std::int64_t kStampedMax = 3;
 
 }  // namespace
 
-DotSink::DotSink(Surface& surface, std::int32_t r, DotListener* listener, PaintListener* painted)
+DotSink::DotSink(Surface& surface, std::int32_t r, DotListener* listener, PaintListener* paintListener)
     : surface_(surface),
       r_(r),
       radius_(std::abs(static_cast<std::int64_t>(r))),
       shape_(2 * radius_, 2 * radius_),
       listener_(listener),
-      paintListener_(painted),
+      paintListener_(paintListener),
       deferred_(radius_ >= kDeferredMin && radius_ <= kDeferredMax),
       showsNoMore_(radius_ == 0)
 {

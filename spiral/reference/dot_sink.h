@@ -26,15 +26,15 @@ namespace spiral::fast {
 // that may still change a pixel.
 class DotSink {
 public:
-    DotSink(Surface& surface, std::int32_t r, DotListener* listener, PaintListener* painted = nullptr);
+    DotSink(Surface& surface, std::int32_t r, DotListener* listener, PaintListener* paintListener = nullptr);
 
     // Dots n .. n + count - 1, all with this centre.
     [[gnu::always_inline]] void add(std::int64_t n, std::int64_t count, Point centre)
     {
-        if (!painted_ || centre != lastPainted_) {
+        if (!anyPainted_ || centre != lastPainted_) {
             paint(centre);
             lastPainted_ = centre;
-            painted_ = true;
+            anyPainted_ = true;
         }
         if (!listener_)
             return;
@@ -138,7 +138,7 @@ private:
     std::vector<Point> list_;            // the first of them, while listLimit_ holds
     std::unique_ptr<DiscUnion> large_;   // larger discs, recorded by centre
     std::size_t listLimit_ = 0;
-    bool painted_ = false;
+    bool anyPainted_ = false;
     Point lastPainted_;
     bool showsNoMore_;  // see showsNoMore()
     std::int64_t runFirst_ = 0, runCount_ = 0;

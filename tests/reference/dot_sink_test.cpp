@@ -70,10 +70,10 @@ Surface paintedOneByOne(const std::vector<Point>& centres, std::int32_t r)
     return s;
 }
 
-Surface paintedBySink(const std::vector<Point>& centres, std::int32_t r, PaintListener* painted = nullptr)
+Surface paintedBySink(const std::vector<Point>& centres, std::int32_t r, PaintListener* paintListener = nullptr)
 {
     Surface s = blackBrush();
-    DotSink sink(s, r, nullptr, painted);
+    DotSink sink(s, r, nullptr, paintListener);
     for (std::size_t i = 0; i < centres.size(); ++i)
         sink.add(static_cast<std::int64_t>(i), 1, centres[i]);
     sink.finish();
