@@ -235,9 +235,9 @@ DrawingCase steepBernoulliWide(Random& r)
     return c;
 }
 
-// Bernoulli's radius growing negative without end (a < 0), past 2^31
-// where centres wrap, to the dot where a position leaves the 64-bit range.
-DrawingCase runawayTail(Random& r)
+// Bernoulli's spiral, either mode, any dot, start angle and canvas: the
+// start that families varying only the curve share.
+DrawingCase bernoulliOnAnyCanvas(Random& r)
 {
     DrawingCase c;
     c.spiralType = kBernoulli;
@@ -246,6 +246,14 @@ DrawingCase runawayTail(Random& r)
     c.theta = text(startAngle(r));
     c.width = text(canvasSide(r));
     c.height = text(canvasSide(r));
+    return c;
+}
+
+// Bernoulli's radius growing negative without end (a < 0), past 2^31
+// where centres wrap, to the dot where a position leaves the 64-bit range.
+DrawingCase runawayTail(Random& r)
+{
+    DrawingCase c = bernoulliOnAnyCanvas(r);
     const bool forward = r.chance(0.5);
     const std::int64_t phi = r.between(1, 89);
     c.phi = text(forward ? phi : 180 - phi);
@@ -453,13 +461,7 @@ DrawingCase pinnedRadii(Random& r)
 // range, a near the bound, any density: small |k| of every size.
 DrawingCase nearOddNinety(Random& r)
 {
-    DrawingCase c;
-    c.spiralType = kBernoulli;
-    c.drawMode = r.pick<int>({kFull, kCut});
-    c.dotSize = text(dotSize(r));
-    c.theta = text(startAngle(r));
-    c.width = text(canvasSide(r));
-    c.height = text(canvasSide(r));
+    DrawingCase c = bernoulliOnAnyCanvas(r);
     const std::int64_t m = r.chance(0.5) ? r.between(0, 100) : r.between(0, 11930463);
     c.phi = text(std::clamp<std::int64_t>(r.sign() * (90 + 180 * m) + (r.chance(0.6) ? 0 : r.between(-2, 2)), kIntMin,
                                           kIntMax));
